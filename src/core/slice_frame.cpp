@@ -1,0 +1,46 @@
+#include "slice_frame.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace quorvel {
+
+xform4 make_slice_transform(const vector4& point, const vector4& normal, bool fix_origin) {
+    vector4 n = normal;
+    normalise(n);
+    vector4 e(0.0, 0.0, 0.0, 1.0);
+    normalise(e);
+
+    // Any direction off the plane of n and e serves; the result does not
+    // depend on it beyond rounding.
+    vector4 r;
+    for (int i = 0; i < 4; i++)
+        r[i] = ((std::rand() % 1000) - 500.0) / 500.0;
+    normalise(r);
+
+    vector4 x1 = cross(r, n, e);
+    vector4 x2 = cross(x1, n, e);
+
+    double c = dot(e, n);
+    if (std::fabs(c) > 1.0)
+        c = c > 0 ? 1.0 : -1.0;
+    double theta = std::acos(c);
+
+    xform4 m = plane_rotation(x1, x2, theta);
+    post_multiply(m, translation(point * -1.0));
+    if (fix_origin) {
+        xform4 a = translation(point);
+        post_multiply(a, translation(vector4(0.0, 0.0, 0.0, -point.w)));
+        post_multiply(m, a);
+    }
+    return m;
+}
+
+int texture_index(const vector4& centre, int pack_width) {
+    double s = (centre.y + centre.x) + centre.z;
+    int r = static_cast<int>(round_half_away(s));
+    int a = std::abs(r - (pack_width % 2) + 1);
+    return ((a / 2) % 2) + 1;
+}
+
+} // namespace quorvel

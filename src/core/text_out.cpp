@@ -1,0 +1,79 @@
+#include "text_out.h"
+
+#include <cstring>
+
+namespace quorvel {
+
+char* format_double(char* first, char* last, double value, int precision,
+                    std::chars_format fmt) {
+    return std::to_chars(first, last, value, fmt, precision).ptr;
+}
+
+std::size_t formatted_double_size(int precision, std::chars_format fmt) {
+    std::size_t digits = precision > 0 ? static_cast<std::size_t>(precision) : 1;
+    // Fixed notation of the largest double has 309 digits before the point.
+    if (fmt == std::chars_format::fixed)
+        return 312 + digits;
+    // Sign, point, the digits, and an exponent such as e-308.
+    return 8 + digits;
+}
+
+text_out::text_out(std::FILE* stream, std::size_t block_size)
+    : stream_(stream), buffer_(block_size + 1024), block_size_(block_size) {}
+
+text_out::~text_out() { flush(); }
+
+void text_out::put(std::string_view text) {
+    if (text.size() > block_size_) {
+        flush();
+        if (good_ && std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
+            good_ = false;
+        return;
+    }
+    std::memcpy(room(text.size()), text.data(), text.size());
+    used_ += text.size();
+}
+
+void text_out::put_int(long long value) {
+    char* at = room(24);
+    used_ = std::to_chars(at, at + 24, value).ptr - buffer_.data();
+}
+
+void text_out::put_g(double value, int precision) {
+    std::size_t n = formatted_double_size(precision, std::chars_format::general);
+    char* at = room(n);
+    used_ = format_double(at, at + n, value, precision, std::chars_format::general) -
+            buffer_.data();
+}
+
+void text_out::put_fixed(double value, int precision) {
+    std::size_t n = formatted_double_size(precision, std::chars_format::fixed);
+    char* at = room(n);
+    used_ = format_double(at, at + n, value, precision, std::chars_format::fixed) -
+            buffer_.data();
+}
+
+void text_out::put_digits(double value, int digits) {
+    if (digits > 0)
+        put_g(value, digits);
+    else
+        put_fixed(value, -digits);
+}
+
+void text_out::make_room(std::size_t n) {
+    if (used_ >= block_size_ || buffer_.size() - used_ < n)
+        flush();
+    if (buffer_.size() - used_ < n)
+        buffer_.resize(used_ + n);
+}
+
+bool text_out::flush() {
+    if (used_ > 0) {
+        if (good_ && std::fwrite(buffer_.data(), 1, used_, stream_) != used_)
+            good_ = false;
+        used_ = 0;
+    }
+    return good_;
+}
+
+} // namespace quorvel

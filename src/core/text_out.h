@@ -1,0 +1,60 @@
+#pragma once
+// A buffered text writer over a C stream: numbers are formatted straight into
+// a reused buffer with std::to_chars, and the buffer is written in large blocks.
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// Formats value as printf's "%.*g" (general) or "%.*f" (fixed) does in the C
+// locale. Returns the end of the text; [first, last) must be large enough.
+char* format_double(char* first, char* last, double value, int precision, std::chars_format fmt);
+
+// Space that format_double needs at most for a value with this precision.
+std::size_t formatted_double_size(int precision, std::chars_format fmt);
+
+class text_out {
+  public:
+    explicit text_out(std::FILE* stream, std::size_t block_size = 1 << 16);
+    text_out(const text_out&) = delete;
+    text_out& operator=(const text_out&) = delete;
+    ~text_out(); // flushes
+
+    void put(std::string_view text);
+    void put(char c) {
+        if (buffer_.size() - used_ < 1)
+            make_room(1);
+        buffer_[used_++] = c;
+    }
+    void put_int(long long value);
+    // "%.*g" with the precision (a precision of 0 counts as 1).
+    void put_g(double value, int precision);
+    // "%.*f" with the precision.
+    void put_fixed(double value, int precision);
+    // digits > 0: "%.*g" with digits; digits <= 0: "%.*f" with -digits.
+    void put_digits(double value, int digits);
+
+    // Writes what is buffered to the stream; false once any write has failed.
+    bool flush();
+    // True while every write to the stream has succeeded.
+    bool good() const { return good_; }
+
+  private:
+    char* room(std::size_t n) {
+        if (buffer_.size() - used_ < n)
+            make_room(n);
+        return buffer_.data() + used_;
+    }
+    void make_room(std::size_t n);
+
+    std::FILE* stream_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+    std::size_t block_size_;
+    bool good_ = true;
+};
+
+} // namespace quorvel

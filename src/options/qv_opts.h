@@ -1,0 +1,31 @@
+#pragma once
+// The options of quorvel: the cut's point and normal, the packing, and the
+// output files, read from the command line.
+
+#include "../core/vector4.h"
+#include "prog_opts.h"
+
+#include <string>
+
+namespace quorvel {
+
+class qv_opts : public prog_opts {
+  public:
+    vector4 point{0.0, 0.0, 0.0, 0.0};
+    vector4 normal{0.0, 0.0, 0.0, 1.0};
+    int pack_width = 3;
+    int pack_type = 1;
+    bool fix_origin = false;
+    std::string out_file; // empty: the scene goes to standard output
+    std::string off_file; // empty: no OFF output
+
+    qv_opts() : prog_opts("quorvel") {}
+    explicit qv_opts(std::string name) : prog_opts(std::move(name)) {}
+
+    // Options -h -f -n -p -o -O, then up to two operands: point and normal.
+    // Every error reports one line and exits with status 1; -h exits with 0.
+    void parse_args(int argc, char* argv[]) override;
+    void print_usage() override;
+};
+
+} // namespace quorvel

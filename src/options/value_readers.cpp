@@ -1,0 +1,200 @@
+#include "value_readers.h"
+
+#include "../core/message_buffer.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace quorvel {
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+const char* skip_space(const char* s) {
+    while (is_space(*s))
+        s++;
+    return s;
+}
+
+// Value of an out-of-range literal: its decimal order tells overflow from
+// underflow, which lie hundreds of orders apart.
+double out_of_range_value(const char* mantissa, const char* mantissa_end, long exponent,
+                          bool negative) {
+    long order = 0;
+    bool seen_point = false;
+    bool seen_nonzero = false;
+    for (const char* p = mantissa; p != mantissa_end; p++) {
+        if (*p == '.') {
+            seen_point = true;
+        } else if (!seen_nonzero && *p == '0') {
+            if (seen_point)
+                order--;
+        } else {
+            seen_nonzero = true;
+            if (!seen_point)
+                order++;
+        }
+    }
+    double magnitude = order + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
+} // namespace
+
+const char* scan_decimal(const char* text, double& value) {
+    const char* p = text;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    const char* mantissa = p;
+    int digits = 0;
+    while (is_digit(*p)) {
+        p++;
+        digits++;
+    }
+    if (*p == '.') {
+        p++;
+        while (is_digit(*p)) {
+            p++;
+            digits++;
+        }
+    }
+    if (digits == 0)
+        return nullptr;
+    const char* mantissa_end = p;
+
+    long exponent = 0;
+    if (*p == 'e' || *p == 'E') {
+        const char* e = p + 1;
+        bool exponent_negative = false;
+        if (*e == '+' || *e == '-')
+            exponent_negative = *e++ == '-';
+        if (is_digit(*e)) {
+            while (is_digit(*e)) {
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (*e - '0');
+                e++;
+            }
+            if (exponent_negative)
+                exponent = -exponent;
+            p = e;
+        }
+    }
+
+    // from_chars takes no leading '+'; the sign is put back afterwards.
+    auto [end, error] = std::from_chars(mantissa, p, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range)
+        value = out_of_range_value(mantissa, mantissa_end, exponent, false);
+    else if (error != std::errc() || end != p)
+        return nullptr;
+    if (negative)
+        value = -value;
+    return p;
+}
+
+bool read_vector4(vector4& v, const char* text, char* msg) {
+    double values[4];
+
+    // Comma form first, then the space form.
+    bool found = true;
+    const char* p = text;
+    for (int i = 0; i < 4 && found; i++) {
+        p = skip_space(p);
+        if (i > 0) {
+            if (*p != ',') {
+                found = false;
+                break;
+            }
+            p = skip_space(p + 1);
+        }
+        p = scan_decimal(p, values[i]);
+        found = p != nullptr;
+    }
+    if (found && *skip_space(p) != '\0')
+        found = false;
+
+    if (!found) {
+        found = true;
+        p = skip_space(text);
+        for (int i = 0; i < 4 && found; i++) {
+            if (i > 0) {
+                if (!is_space(*p)) {
+                    found = false;
+                    break;
+                }
+                p = skip_space(p);
+            }
+            p = scan_decimal(p, values[i]);
+            found = p != nullptr;
+        }
+        if (found && *skip_space(p) != '\0')
+            found = false;
+    }
+
+    if (!found) {
+        set_message(msg, "didn't find four numbers");
+        return false;
+    }
+    static const char* const ordinals[] = {"first", "second", "third", "fourth"};
+    for (int i = 0; i < 4; i++)
+        if (std::isinf(values[i])) {
+            set_message(msg, "%s number too large\n", ordinals[i]);
+            return false;
+        }
+    v = vector4(values[0], values[1], values[2], values[3]);
+    return true;
+}
+
+bool read_int(const char* text, int& value, char* msg) {
+    const char* p = skip_space(text);
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    if (!is_digit(*p)) {
+        set_message(msg, "not an integer");
+        return false;
+    }
+    // Accumulate clamped to the int range.
+    long long magnitude = 0;
+    const long long limit = static_cast<long long>(INT_MAX) + 1;
+    while (is_digit(*p)) {
+        magnitude = magnitude * 10 + (*p++ - '0');
+        if (magnitude > limit)
+            magnitude = limit;
+    }
+    if (*skip_space(p) != '\0') {
+        set_message(msg, "not an integer");
+        return false;
+    }
+    long long signed_value = negative ? -magnitude : magnitude;
+    if (signed_value >= INT_MAX) {
+        set_message(msg, "integer too large\n");
+        return false;
+    }
+    value = static_cast<int>(signed_value);
+    return true;
+}
+
+bool read_double(const char* text, double& value, char* msg) {
+    double v;
+    const char* end = scan_decimal(skip_space(text), v);
+    if (!end || *skip_space(end) != '\0') {
+        set_message(msg, "not a number");
+        return false;
+    }
+    if (std::isinf(v)) {
+        set_message(msg, "number too large\n");
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+} // namespace quorvel

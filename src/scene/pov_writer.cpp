@@ -1,0 +1,176 @@
+#include "pov_writer.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::string_view pov_header = R"(#macro v_not_equal(v1,v2)
+   ((v1.x!=v2.x) | (v1.y!=v2.y) | (v1.z!=v2.z))
+#end
+#ifndef(show_proj) #declare show_proj=1; #end
+#ifndef(show_slice) #declare show_slice=1; #end
+#ifndef(vtex) #declare vtex = texture{pigment{ colour <0.6, 0, 0.6> } } #end
+#ifndef(v_rad) #declare v_rad = 0.1; #end
+#ifndef(etex) #declare etex = texture{pigment{ colour <0, 0, 0.6> } } #end
+#ifndef(e_rad) #declare e_rad = 0.8*v_rad; #end
+
+//output of quorvel
+union {
+)";
+
+// The shapes of a cell: the cell's scene name goes after each piece but the last.
+constexpr std::string_view shape_pieces[] = {
+    "// Vertex spheres for ",
+    "\n#if (show_proj)\nunion {\n   #declare i=0;\n   #while (i<",
+    "_num_points)\n      sphere{ ",
+    "_points[i] vert_rad texture{vtex}}\n      #declare i=i+1;\n      #end\n}\n\n"
+    "// Edge cylinders for ",
+    "\nunion {\n   #declare i=0;\n   #while (i<",
+    "_num_edges)\n      #if( v_not_equal(",
+    "_points[",
+    "_edges[i][0]], ",
+    "_points[",
+    "_edges[i][1]]) )\n         cylinder{ ",
+    "_points[",
+    "_edges[i][0]] ",
+    "_points[",
+    "_edges[i][1]] edge_rad             texture{etex}}\n         #end\n"
+    "      #declare i=i+1;\n      #end\n}\n#end // (show_proj)\n\n",
+};
+
+// "hc" and the cell number.
+struct scene_name {
+    char text[16] = {'h', 'c'};
+    std::size_t size;
+    explicit scene_name(int cell_number)
+        : size(std::to_chars(text + 2, text + sizeof text, cell_number).ptr - text) {}
+    std::string_view view() const { return {text, size}; }
+};
+
+void put_vector3(text_out& out, const vector3& v, int digits) {
+    out.put('<');
+    out.put_digits(v.x, digits);
+    out.put(", ");
+    out.put_digits(v.y, digits);
+    out.put(", ");
+    out.put_digits(v.z, digits);
+    out.put('>');
+}
+
+} // namespace
+
+void write_pov_header(text_out& out) { out.put(pov_header); }
+
+void write_pov_footer(text_out& out) { out.put("}\n\n"); }
+
+void write_cell_arrays(text_out& out, int cell_number, const std::vector<vector3>& points,
+                       const edge_index& edges) {
+    const scene_name cell_name(cell_number);
+    const std::string_view name = cell_name.view();
+    out.put("// Array of vertex coordinates for ");
+    out.put(name);
+    out.put("\n#declare ");
+    out.put(name);
+    out.put("_num_points = ");
+    out.put_int(static_cast<long long>(points.size()));
+    out.put(";\n#declare ");
+    out.put(name);
+    out.put("_points = array [");
+    out.put(name);
+    out.put("_num_points] {\n");
+    for (std::size_t i = 0; i < points.size(); i++) {
+        out.put(i == 0 ? "   " : ",\n   ");
+        put_vector3(out, points[i], 10);
+    }
+    out.put("\n}\n\n// Array of edge indexes for ");
+    out.put(name);
+    out.put("\n#declare ");
+    out.put(name);
+    out.put("_num_edges = ");
+    out.put_int(static_cast<long long>(edges.size()));
+    out.put(";\n");
+    if (edges.empty())
+        return;
+    out.put("#declare ");
+    out.put(name);
+    out.put("_edges = array [");
+    out.put(name);
+    out.put("_num_edges][2] {\n");
+    bool first = true;
+    for (const edge_key& e : edges) {
+        out.put(first ? "  {" : ",\n  {");
+        first = false;
+        out.put_int(e[0]);
+        out.put(", ");
+        out.put_int(e[1]);
+        out.put('}');
+    }
+    out.put("\n}\n\n");
+}
+
+void write_cell_shapes(text_out& out, int cell_number) {
+    const scene_name cell_name(cell_number);
+    const std::string_view name = cell_name.view();
+    for (std::size_t i = 0; i + 1 < std::size(shape_pieces); i++) {
+        out.put(shape_pieces[i]);
+        out.put(name);
+    }
+    out.put(shape_pieces[std::size(shape_pieces) - 1]);
+}
+
+void write_cell_solid(text_out& out, const plane_list& planes, int texture) {
+    const std::size_t count = planes.size() / 2;
+    const bool open = count < 2;
+    if (open) {
+        out.put("#if(0) // not closed, only ");
+        out.put_int(static_cast<long long>(count));
+        out.put(" planes\n");
+    }
+    out.put("  intersection {\n");
+    for (std::size_t j = 0; j < count; j++) {
+        const vector3& p = planes[2 * j];
+        const vector3& n = planes[2 * j + 1];
+        double d = n.x * p.x + n.y * p.y + n.z * p.z;
+        out.put("      plane { <");
+        out.put_g(n.x, 6);
+        out.put(", ");
+        out.put_g(n.y, 6);
+        out.put(", ");
+        out.put_g(n.z, 6);
+        out.put(">, ");
+        out.put_g(d, 6);
+        out.put(" }\n");
+    }
+    out.put("      texture { tx");
+    out.put_int(texture);
+    out.put(" }\n  }\n");
+    if (open) {
+        out.put("#end // not closed, only ");
+        out.put_int(static_cast<long long>(count));
+        out.put(" planes\n\n");
+    }
+}
+
+std::string format_vector3(const vector3& v, int digits) {
+    const auto fmt = digits > 0 ? std::chars_format::general : std::chars_format::fixed;
+    const int precision = digits > 0 ? digits : -digits;
+    std::string text(3 * formatted_double_size(precision, fmt) + 8, '\0');
+    char* at = text.data();
+    char* end = text.data() + text.size();
+    *at++ = '<';
+    at = format_double(at, end, v.x, precision, fmt);
+    *at++ = ',';
+    *at++ = ' ';
+    at = format_double(at, end, v.y, precision, fmt);
+    *at++ = ',';
+    *at++ = ' ';
+    at = format_double(at, end, v.z, precision, fmt);
+    *at++ = '>';
+    text.resize(at - text.data());
+    return text;
+}
+
+} // namespace quorvel

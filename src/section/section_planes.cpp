@@ -1,0 +1,109 @@
+#include "section_planes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace quorvel {
+
+namespace {
+
+std::vector<int> facet_vertex_set(const facet& f) {
+    std::vector<int> set;
+    for (const polygon& poly : f)
+        set.insert(set.end(), poly.begin(), poly.end());
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
+    return set;
+}
+
+// A facet is cut when some vertex w times the facet's w of largest magnitude
+// is below 1e-12: vertices on both sides, or one on or very near w = 0. The
+// outcome does not depend on the order in which vertices are visited.
+bool facet_is_cut(const vertex_list& verts, const std::vector<int>& set) {
+    double e = 0.0;
+    for (int v : set)
+        if (std::fabs(verts[v].w) > std::fabs(e))
+            e = verts[v].w;
+    for (int v : set)
+        if (e * verts[v].w < 1e-12)
+            return true;
+    return false;
+}
+
+void vertex_set_plane(plane_list& planes, const vertex_list& verts,
+                      const std::vector<int>& set, const vector4& centre) {
+    std::size_t m = set.size();
+    vector4 normal; // unset until a candidate is accepted
+    if (m >= 4) {
+        const vector4& v0 = verts[set[0]];
+        const vector4& v1 = verts[set[1]];
+        vector4 a = v0 - v1;
+        for (std::size_t j = 2; j + 1 < m && !is_set(normal); j++) {
+            vector4 b = verts[set[j]] - v1;
+            for (std::size_t k = j + 1; k < m; k++) {
+                vector4 candidate = cross(a, b, verts[set[k]] - v1);
+                // Collinear or coplanar quadruples give a vanishing normal.
+                if (length(candidate) > 1e-12) {
+                    normal = candidate;
+                    break;
+                }
+            }
+        }
+    }
+    if (!is_set(normal)) {
+        std::fputs("found cell without normal\n", stderr);
+        return;
+    }
+
+    const vector4& v0 = verts[set[0]];
+    if (dot(v0 - centre, normal) < 0)
+        normal = normal * -1.0;
+
+    // A facet parallel to w = 0 has no trace; the threshold also keeps the
+    // division away from tiny components.
+    int axis = 0;
+    while (axis < 3 && !(std::fabs(normal[axis]) > 1e-14))
+        axis++;
+    if (axis == 3)
+        return;
+    vector3 point;
+    point[axis] = dot(normal, v0) / normal[axis];
+
+    vector3 unit(normal.x, normal.y, normal.z);
+    double len = std::sqrt((unit.x * unit.x + unit.y * unit.y) + unit.z * unit.z);
+    unit = vector3(unit.x / len, unit.y / len, unit.z / len);
+    planes.push_back(point);
+    planes.push_back(unit);
+}
+
+} // namespace
+
+facet_vertex_sets make_facet_vertex_sets(const facet_list& facets) {
+    facet_vertex_sets sets;
+    sets.reserve(facets.size());
+    for (const facet& f : facets)
+        sets.push_back(facet_vertex_set(f));
+    return sets;
+}
+
+void section_planes(const vertex_list& verts, const facet_vertex_sets& facets,
+                    const vector4& centre, plane_list& planes) {
+    for (const auto& set : facets)
+        if (facet_is_cut(verts, set))
+            vertex_set_plane(planes, verts, set, centre);
+}
+
+plane_list section_planes(const vertex_list& verts, const facet_list& facets,
+                          const vector4& centre) {
+    plane_list planes;
+    section_planes(verts, make_facet_vertex_sets(facets), centre, planes);
+    return planes;
+}
+
+void facet_plane(plane_list& planes, const vertex_list& verts, const facet& f,
+                 const vector4& centre) {
+    vertex_set_plane(planes, verts, facet_vertex_set(f), centre);
+}
+
+} // namespace quorvel

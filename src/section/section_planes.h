@@ -1,0 +1,32 @@
+#pragma once
+// The bounding planes of a convex cell's section by the hyperplane w = 0.
+
+#include "../cells/cell.h"
+
+#include <vector>
+
+namespace quorvel {
+
+// Per plane, a point on it and then its outward unit normal.
+using plane_list = std::vector<vector3>;
+
+// The planes of the facets that meet w = 0, in facet order, at most one per
+// facet. centre must lie strictly inside the cell; it orients the normals.
+plane_list section_planes(const vertex_list& verts, const facet_list& facets,
+                          const vector4& centre);
+
+// Appends the trace plane of one cut facet, if it has one; reports a facet
+// without a usable normal on standard error.
+void facet_plane(plane_list& planes, const vertex_list& verts, const facet& f,
+                 const vector4& centre);
+
+// A facet reduced to what the section needs: its distinct vertex indices in
+// ascending order. The same for every cell of a pack type.
+using facet_vertex_sets = std::vector<std::vector<int>>;
+facet_vertex_sets make_facet_vertex_sets(const facet_list& facets);
+
+// section_planes on precomputed vertex sets, appending to planes.
+void section_planes(const vertex_list& verts, const facet_vertex_sets& facets,
+                    const vector4& centre, plane_list& planes);
+
+} // namespace quorvel
