@@ -1,0 +1,157 @@
+#include "options/qv_opts.h"
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace quorvel;
+using quorvel::test::run_program;
+
+namespace {
+
+qv_opts parsed(std::vector<std::string> args) {
+    std::vector<char*> argv{const_cast<char*>("quorvel")};
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    optind = 0; // full re-initialisation of the scanner
+    qv_opts opts;
+    opts.parse_args(static_cast<int>(argv.size()) - 1, argv.data());
+    return opts;
+}
+
+void expect_vector(const vector4& v, double x, double y, double z, double w) {
+    EXPECT_EQ(v.x, x);
+    EXPECT_EQ(v.y, y);
+    EXPECT_EQ(v.z, z);
+    EXPECT_EQ(v.w, w);
+}
+
+} // namespace
+
+TEST(qv_opts, defaults_without_arguments) {
+    qv_opts opts = parsed({});
+    expect_vector(opts.point, 0, 0, 0, 0);
+    expect_vector(opts.normal, 0, 0, 0, 1);
+    EXPECT_EQ(opts.pack_width, 3);
+    EXPECT_EQ(opts.pack_type, 1);
+    EXPECT_FALSE(opts.fix_origin);
+    EXPECT_EQ(opts.out_file, "");
+    EXPECT_EQ(opts.off_file, "");
+}
+
+TEST(qv_opts, operands_stand_around_options) {
+    qv_opts opts = parsed({"1,2,3,4", "-n", "2", "0,0,1,1"});
+    EXPECT_EQ(opts.pack_width, 2);
+    expect_vector(opts.point, 1, 2, 3, 4);
+    expect_vector(opts.normal, 0, 0, 1, 1);
+
+    opts = parsed({"1,2,3,4"});
+    expect_vector(opts.point, 1, 2, 3, 4);
+    expect_vector(opts.normal, 0, 0, 0, 1);
+}
+
+TEST(qv_opts, grouped_options_values_and_later_ones_win) {
+    qv_opts opts = parsed({"-fn", "4", "-p3", "-o", "a.pov", "-o", "-b.pov", "-Oc.off", "-p", "2"});
+    EXPECT_TRUE(opts.fix_origin);
+    EXPECT_EQ(opts.pack_width, 4);
+    EXPECT_EQ(opts.pack_type, 2);
+    EXPECT_EQ(opts.out_file, "-b.pov");
+    EXPECT_EQ(opts.off_file, "c.off");
+}
+
+TEST(qv_opts, double_dash_ends_the_options) {
+    qv_opts opts = parsed({"-n", "2", "--", "-1,0,0,0", "-0,0,0,1"});
+    EXPECT_EQ(opts.pack_width, 2);
+    expect_vector(opts.point, -1, 0, 0, 0);
+    expect_vector(opts.normal, -0.0, 0, 0, 1);
+}
+
+// Every failure gives exactly one line on standard error, exit status 1 and
+// nothing on standard output.
+TEST(command_line, each_failure_gives_its_one_line) {
+    struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"-x"}, "quorvel: error: -x: unknown option\n"},
+        {{"-1,0,0,0"}, "quorvel: error: -1: unknown option\n"},
+        {{"-n"}, "quorvel: error: -n: missing argument\n"},
+        {{"-p"}, "quorvel: error: -p: missing argument\n"},
+        {{"-o"}, "quorvel: error: -o: missing argument\n"},
+        {{"-O"}, "quorvel: error: -O: missing argument\n"},
+        {{"-n", "2.5"}, "quorvel: error: option -n: not an integer\n"},
+        {{"-n", "3x"}, "quorvel: error: option -n: not an integer\n"},
+        {{"-p", "x"}, "quorvel: error: option -p: not an integer\n"},
+        {{"-n", "2147483647"}, "quorvel: error: option -n: integer too large\n\n"},
+        {{"-p", "99999999999"}, "quorvel: error: option -p: integer too large\n\n"},
+        {{"-n", "0"}, "quorvel: error: option -n: pack width must be a minimum of 1\n"},
+        {{"-n", "-3"}, "quorvel: error: option -n: pack width must be a minimum of 1\n"},
+        {{"-n", "-99999999999"}, "quorvel: error: option -n: pack width must be a minimum of 1\n"},
+        {{"-p", "0"}, "quorvel: error: option -p: pack type can be 1 or 2\n"},
+        {{"-p", "4"}, "quorvel: error: option -p: pack type can be 1 or 2\n"},
+        {{"0,0,0,0", "0,0,0,1", "0,0,0,1"}, "quorvel: error: too many arguments\n"},
+        {{"1,2 3 4"}, "quorvel: error: point: didn't find four numbers\n"},
+        {{"1,2,3,4 word"}, "quorvel: error: point: didn't find four numbers\n"},
+        {{"inf,0,0,0"}, "quorvel: error: point: didn't find four numbers\n"},
+        {{"1e999,0,0,0"}, "quorvel: error: point: first number too large\n\n"},
+        {{"0,0,0,0", "0,0,1e999,1e999"}, "quorvel: error: normal: third number too large\n\n"},
+        {{"0,0,0,0", "1,2,3"}, "quorvel: error: normal: didn't find four numbers\n"},
+        {{"-n", "0", "-h"}, "quorvel: error: option -n: pack width must be a minimum of 1\n"},
+        {{"-x", "-n", "0"}, "quorvel: error: -x: unknown option\n"},
+        {{"-o", "/nonexistent-dir/a.pov"},
+         "quorvel: error: could not open output file '/nonexistent-dir/a.pov'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        auto result = run_program(c.args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(command_line, help_prints_the_usage_and_exits_0) {
+    const char* usage = "\nUsage: quorvel [options] point normal\n\n"
+                        "Take a slice of a 4d object as a 3d-space given by a point it contains\n"
+                        "and its normal\n\n"
+                        "Options\n"
+                        "  -h        this help message\n"
+                        "  -n <wdth> width of hypercube packing (default: 3)\n"
+                        "  -f        fix slice point at the origin\n"
+                        "  -p <type> pack type, 1 hypercubes (default), 2 24-cells\n"
+                        "  -o <file> write output to file (default: write to standard output)\n"
+                        "  -O <file> write projected cells to an OFF file\n\n\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-h"}, {"-h", "-x", "-n", "0"}, {"-n", "2", "-h"},
+          {"1,2,3,4", "-h", "a", "b", "c"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        auto result = run_program(args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, usage);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST(command_line, posixly_correct_ends_options_at_the_first_operand) {
+    auto plain = run_program({"0,0,0,0", "-n", "1"});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_NE(plain.out.find("hc0_points"), std::string::npos);
+    EXPECT_EQ(plain.out.find("hc1_points"), std::string::npos);
+
+    auto posix = run_program({"0,0,0,0", "-n", "1"}, {"POSIXLY_CORRECT=1"});
+    EXPECT_EQ(posix.status, 1);
+    EXPECT_EQ(posix.err, "quorvel: error: too many arguments\n");
+    EXPECT_EQ(posix.out, "");
+
+    auto posix_ok = run_program({"-n", "1", "0,0,0,0"}, {"POSIXLY_CORRECT=1"});
+    EXPECT_EQ(posix_ok.status, 0);
+}
+
+TEST(command_line, long_file_names_are_quoted_whole) {
+    const std::string name = "/nonexistent-dir/" + std::string(400, 'a') + ".pov";
+    auto result = run_program({"-o", name});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quorvel: error: could not open output file '" + name + "'\n");
+}
