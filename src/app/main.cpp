@@ -9,8 +9,12 @@
 #include "section/edge_index.h"
 #include "section/section_planes.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <new>
 #include <string>
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -40,11 +44,10 @@ bool is_crossed(const vertex_list& verts) {
     return false;
 }
 
-void write_scene(text_out& out, const qv_opts& opts, const xform4& slice) {
-    const packing& pack = packing_for(opts.pack_type);
-    const centre_list centres = pack.centres(opts.pack_width);
+void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
+                 const centre_list& centres, const packing& pack) {
     const cell_topology topology(pack);
-
+    // Reused from cell to cell.
     vertex_list verts;
     std::vector<vector3> points;
     plane_list planes;
@@ -71,11 +74,38 @@ void write_scene(text_out& out, const qv_opts& opts, const xform4& slice) {
     write_pov_footer(out);
 }
 
-} // namespace
+// A reader that went away ends the run as the signal would have.
+[[noreturn]] void end_on_broken_pipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    _exit(1);
+}
 
-int main(int argc, char* argv[]) {
-    qv_opts opts;
-    opts.parse_args(argc, argv);
+// Flushes and, for a file, closes the scene stream; false when any write failed.
+bool finish_scene(text_out& out, std::FILE* stream) {
+    bool ok = out.flush();
+    ok = std::fflush(stream) == 0 && ok && !std::ferror(stream);
+    if (!ok && errno == EPIPE)
+        end_on_broken_pipe();
+    if (stream != stdout)
+        ok = std::fclose(stream) == 0 && ok;
+    return ok;
+}
+
+// Refuses a packing whose centre list alone cannot be held, before trying.
+void check_packing_fits(const qv_opts& opts) {
+    std::size_t cells = centre_count(opts.pack_type, opts.pack_width);
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page_size = sysconf(_SC_PAGE_SIZE);
+    std::size_t memory = pages > 0 && page_size > 0
+                             ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size)
+                             : static_cast<std::size_t>(-1);
+    if (cells == 0 || cells > memory / sizeof(vector4))
+        opts.error_exit("pack width too large: the packing cannot be held in memory", "n");
+}
+
+int run(const qv_opts& opts) {
+    check_packing_fits(opts);
 
     std::FILE* scene = stdout;
     if (!opts.out_file.empty()) {
@@ -83,13 +113,30 @@ int main(int argc, char* argv[]) {
         if (!scene)
             opts.error_exit("could not open output file '" + opts.out_file + "'");
     }
+    // text_out buffers in large blocks; a second buffer below it only copies.
+    std::setvbuf(scene, nullptr, _IONBF, 0);
 
     const xform4 slice = make_slice_transform(opts.point, opts.normal, opts.fix_origin);
-    {
-        text_out out(scene);
-        write_scene(out, opts, slice);
-    }
-    if (scene != stdout)
-        std::fclose(scene);
+    const packing& pack = packing_for(opts.pack_type);
+    const centre_list centres = pack.centres(opts.pack_width);
+
+    text_out out(scene);
+    write_scene(out, opts, slice, centres, pack);
+    if (!finish_scene(out, scene))
+        opts.error_exit(opts.out_file.empty()
+                            ? std::string("could not write to standard output")
+                            : "could not write output file '" + opts.out_file + "'");
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qv_opts opts;
+    opts.parse_args(argc, argv);
+    try {
+        return run(opts);
+    } catch (const std::bad_alloc&) {
+        opts.error_exit("out of memory");
+    }
 }
