@@ -1,0 +1,133 @@
+// The slice driver: one straight pass from the options to the written scene.
+
+#include "slice_driver.h"
+
+#include "cells/centre_lists.h"
+#include "core/slice_frame.h"
+#include "core/text_out.h"
+#include "scene/pov_writer.h"
+#include "section/edge_index.h"
+#include "section/section_planes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace quorvel {
+
+namespace {
+
+// What every cell of a pack type shares: its facets, its edges and the
+// facets' vertex sets for the section.
+struct cell_topology {
+    facet_list facets;
+    edge_index edges;
+    facet_vertex_sets vertex_sets;
+
+    explicit cell_topology(const packing& pack) {
+        pack.facets(facets);
+        cell_edges(facets, edges);
+        vertex_sets = make_facet_vertex_sets(facets);
+    }
+};
+
+// A cell is crossed when some vertex lies on the other side of w = 0 from the
+// first one, or either of them lies on it or very near it.
+bool is_crossed(const vertex_list& verts) {
+    const double w0 = verts[0].w;
+    for (std::size_t k = 1; k < verts.size(); k++)
+        if (w0 * verts[k].w < 1e-12)
+            return true;
+    return false;
+}
+
+void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
+                 const centre_list& centres, const packing& pack) {
+    const cell_topology topology(pack);
+    // Reused from cell to cell.
+    vertex_list verts;
+    std::vector<vector3> points;
+    plane_list planes;
+
+    write_pov_header(out);
+    for (std::size_t i = 0; i < centres.size(); i++) {
+        const vector4& centre = centres[i];
+        verts.clear();
+        pack.vertices(verts, centre);
+        points.clear();
+        for (vector4& v : verts) {
+            v = apply(slice, v);
+            points.emplace_back(v.x, v.y, v.z);
+        }
+        const int cell_number = static_cast<int>(i);
+        write_cell_arrays(out, cell_number, points, topology.edges);
+        write_cell_shapes(out, cell_number);
+        if (is_crossed(verts)) {
+            planes.clear();
+            section_planes(verts, topology.vertex_sets, apply(slice, centre), planes);
+            write_cell_solid(out, planes, texture_index(centre, opts.pack_width));
+        }
+    }
+    write_pov_footer(out);
+}
+
+// A reader that went away ends the run as the signal would have.
+[[noreturn]] void end_on_broken_pipe() {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+    _exit(1);
+}
+
+// Flushes and, for a file, closes the scene stream; false when any write failed.
+bool finish_scene(text_out& out, std::FILE* stream) {
+    bool ok = out.flush();
+    ok = std::fflush(stream) == 0 && ok && !std::ferror(stream);
+    if (!ok && errno == EPIPE)
+        end_on_broken_pipe();
+    if (stream != stdout)
+        ok = std::fclose(stream) == 0 && ok;
+    return ok;
+}
+
+// Refuses a packing whose centre list alone cannot be held, before trying.
+void check_packing_fits(const qv_opts& opts) {
+    std::size_t cells = centre_count(opts.pack_type, opts.pack_width);
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page_size = sysconf(_SC_PAGE_SIZE);
+    std::size_t memory = pages > 0 && page_size > 0
+                             ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size)
+                             : static_cast<std::size_t>(-1);
+    if (cells == 0 || cells > memory / sizeof(vector4))
+        opts.error_exit("pack width too large: the packing cannot be held in memory", "n");
+}
+
+} // namespace
+
+int run_slice(const qv_opts& opts) {
+    check_packing_fits(opts);
+
+    std::FILE* scene = stdout;
+    if (!opts.out_file.empty()) {
+        scene = std::fopen(opts.out_file.c_str(), "w");
+        if (!scene)
+            opts.error_exit("could not open output file '" + opts.out_file + "'");
+    }
+    // text_out buffers in large blocks; a second buffer below it only copies.
+    std::setvbuf(scene, nullptr, _IONBF, 0);
+
+    const xform4 slice = make_slice_transform(opts.point, opts.normal, opts.fix_origin);
+    const packing& pack = packing_for(opts.pack_type);
+    const centre_list centres = pack.centres(opts.pack_width);
+
+    text_out out(scene);
+    write_scene(out, opts, slice, centres, pack);
+    if (!finish_scene(out, scene))
+        opts.error_exit(opts.out_file.empty()
+                            ? std::string("could not write to standard output")
+                            : "could not write output file '" + opts.out_file + "'");
+    return 0;
+}
+
+} // namespace quorvel
