@@ -35,6 +35,13 @@ temp_dir::~temp_dir() {
 
 program_result run_program(const std::vector<std::string>& args,
                            const std::vector<std::string>& env, const std::string& dir) {
+    std::vector<std::string> argv{QUORVEL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_command(argv, env, dir);
+}
+
+program_result run_command(const std::vector<std::string>& args,
+                           const std::vector<std::string>& env, const std::string& dir) {
     temp_dir capture;
     const std::string out_path = capture.file("out");
     const std::string err_path = capture.file("err");
@@ -45,7 +52,7 @@ program_result run_program(const std::vector<std::string>& args,
             environment.emplace_back(*e);
     environment.insert(environment.end(), env.begin(), env.end());
 
-    std::vector<char*> argv{const_cast<char*>(QUORVEL_BINARY)};
+    std::vector<char*> argv;
     for (const auto& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -19,6 +19,11 @@ program_result run_program(const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {},
                            const std::string& dir = "");
 
+// The same for any program: argv[0] is the program's path.
+program_result run_command(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& env = {},
+                           const std::string& dir = "");
+
 std::string read_file(const std::string& path);
 
 // A fresh empty directory, removed with its contents when the object goes.

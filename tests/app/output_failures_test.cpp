@@ -1,0 +1,79 @@
+// Lost output is reported, huge requests end cleanly, and a reader that goes
+// away ends the run quietly.
+
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using quorvel::test::run_command;
+using quorvel::test::run_program;
+using quorvel::test::temp_dir;
+
+TEST(output_failures, lost_scene_output_is_an_error) {
+    struct {
+        std::string shell;
+        const char* err;
+    } cases[] = {
+        {"exec \"$0\" -n 2 > /dev/full", "quorvel: error: could not write to standard output\n"},
+        {"exec \"$0\" -n 2 >&-", "quorvel: error: could not write to standard output\n"},
+        {"exec \"$0\" -n 2 -o /dev/full", "quorvel: error: could not write output file '/dev/full'\n"},
+        // Small enough to fit in one buffer: the failure shows at the end.
+        {"exec \"$0\" -n 1 > /dev/full", "quorvel: error: could not write to standard output\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shell);
+        auto result = run_command({"/bin/sh", "-c", c.shell, QUORVEL_BINARY});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+TEST(output_failures, reader_going_away_ends_the_run_without_a_message) {
+    auto result = run_command(
+        {"/bin/sh", "-c", "\"$0\" -n 12 | head -c 100 > /dev/null; echo $?", QUORVEL_BINARY});
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "0\n");
+    auto status = run_command({"/bin/bash", "-c",
+                               "\"$0\" -n 12 | head -c 100 > /dev/null; echo ${PIPESTATUS[0]}",
+                               QUORVEL_BINARY});
+    EXPECT_EQ(status.out, "141\n"); // ended by SIGPIPE
+    EXPECT_EQ(status.err, "");
+}
+
+TEST(output_failures, packings_too_large_to_hold_end_at_once) {
+    for (const char* width : {"100000", "2147483646", "65536"}) {
+        SCOPED_TRACE(width);
+        auto start = std::chrono::steady_clock::now();
+        auto result = run_program({"-n", width});
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "quorvel: error: option -n: pack width too large: the packing "
+                              "cannot be held in memory\n");
+        EXPECT_EQ(result.out, "");
+    }
+    // The two-cell arrangement ignores the width.
+    auto pair = run_program({"-p", "3", "-n", "100000"});
+    EXPECT_EQ(pair.status, 0);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_UNDER_ASAN 1
+#endif
+
+TEST(output_failures, running_out_of_memory_is_one_line) {
+#ifdef QUORVEL_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    // 60^4 centres need about 400 MB; allow 300 MB of address space.
+    auto result = run_command({"/bin/sh", "-c", "ulimit -v 300000; exec \"$0\" -n 60",
+                               QUORVEL_BINARY});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quorvel: error: out of memory\n");
+}
