@@ -25,7 +25,15 @@ class prog_opts {
 
     const std::string& get_prog_name() const { return prog_name; }
 
+    // How the program ends after a fatal message or the usage text: std::exit
+    // by default. A host that must survive (a fuzzer) installs a handler that
+    // throws; a handler that returns is followed by std::exit.
+    using exit_handler_fn = void (*)(int status);
+    static void set_exit_handler(exit_handler_fn handler);
+
   protected:
+    [[noreturn]] static void end_program(int status);
+
     std::string prog_name;
 };
 

@@ -19,7 +19,7 @@ void qv_opts::parse_args(int argc, char* argv[]) {
         switch (c) {
         case 'h':
             print_usage();
-            std::exit(0);
+            end_program(0);
         case 'f':
             fix_origin = true;
             break;

@@ -1,0 +1,62 @@
+// Fuzzes the whole command line: the input is split at newlines into
+// arguments, parsed, and run with every output sent to /dev/null. Widths above
+// 3 are parsed but not run, to keep each input fast.
+
+#include "app/slice_driver.h"
+#include "options/qv_opts.h"
+
+#include <cstdint>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace quorvel;
+
+namespace {
+
+struct program_exit {
+    int status;
+};
+
+void throw_exit(int status) { throw program_exit{status}; }
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 4096)
+        return 0;
+    std::vector<std::string> args{"quorvel"};
+    std::string current;
+    for (std::size_t i = 0; i < size; i++) {
+        char c = static_cast<char>(data[i]);
+        if (c == '\n') {
+            args.push_back(current);
+            current.clear();
+        } else if (c != '\0') {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        args.push_back(current);
+    if (args.size() > 12)
+        return 0;
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    prog_opts::set_exit_handler(throw_exit);
+    optind = 0; // the scanner starts afresh for every input
+    qv_opts opts;
+    try {
+        opts.parse_args(static_cast<int>(args.size()), argv.data());
+        if (opts.pack_width > 3)
+            return 0;
+        opts.out_file = "/dev/null";
+        if (!opts.off_file.empty())
+            opts.off_file = "/dev/null";
+        run_slice(opts);
+    } catch (const program_exit&) {
+    }
+    return 0;
+}
