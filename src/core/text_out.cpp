@@ -23,7 +23,7 @@ text_out::text_out(std::FILE* stream, std::size_t block_size)
 
 text_out::~text_out() { flush(); }
 
-void text_out::put(std::string_view text) {
+void text_out::put_large(std::string_view text) {
     if (text.size() > block_size_) {
         flush();
         if (good_ && std::fwrite(text.data(), 1, text.size(), stream_) != text.size())

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -23,7 +24,14 @@ class text_out {
     text_out& operator=(const text_out&) = delete;
     ~text_out(); // flushes
 
-    void put(std::string_view text);
+    void put(std::string_view text) {
+        if (text.size() <= buffer_.size() - used_) {
+            std::memcpy(buffer_.data() + used_, text.data(), text.size());
+            used_ += text.size();
+        } else {
+            put_large(text);
+        }
+    }
     void put(char c) {
         if (buffer_.size() - used_ < 1)
             make_room(1);
@@ -49,6 +57,7 @@ class text_out {
         return buffer_.data() + used_;
     }
     void make_room(std::size_t n);
+    void put_large(std::string_view text);
 
     std::FILE* stream_;
     std::vector<char> buffer_;
