@@ -7,3 +7,8 @@
 #include "core/slice_frame.h"
 #include "core/vector4.h"
 #include "options/value_readers.h"
+#include "geom/col_geom.h"
+#include "geom/face_edges.h"
+#include "geom/geom.h"
+#include "geom/geom_reader.h"
+#include "geom/off_writer.h"

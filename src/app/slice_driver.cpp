@@ -1,10 +1,14 @@
-// The slice driver: one straight pass from the options to the written scene.
+// The slice driver: one straight pass from the options to the written scene
+// and, with -O, the OFF file of the projected cells.
 
 #include "slice_driver.h"
 
 #include "cells/centre_lists.h"
+#include "core/message_buffer.h"
 #include "core/slice_frame.h"
 #include "core/text_out.h"
+#include "geom/geom.h"
+#include "geom/off_writer.h"
 #include "scene/pov_writer.h"
 #include "section/edge_index.h"
 #include "section/section_planes.h"
@@ -25,11 +29,18 @@ struct cell_topology {
     facet_list facets;
     edge_index edges;
     facet_vertex_sets vertex_sets;
+    std::size_t vertex_count = 0;
+    std::size_t polygon_count = 0;
 
     explicit cell_topology(const packing& pack) {
         pack.facets(facets);
         cell_edges(facets, edges);
         vertex_sets = make_facet_vertex_sets(facets);
+        vertex_list verts;
+        pack.vertices(verts, vector4(0, 0, 0, 0));
+        vertex_count = verts.size();
+        for (const facet& f : facets)
+            polygon_count += f.size();
     }
 };
 
@@ -43,9 +54,24 @@ bool is_crossed(const vertex_list& verts) {
     return false;
 }
 
+// Adds a cell's projected points and its facets' polygons (a polygon that two
+// facets share becomes two faces) to the collected geometry.
+void collect_cell(geom_v& collected, const std::vector<vector3>& points,
+                  const facet_list& facets) {
+    const int offset = static_cast<int>(collected.verts().size());
+    collected.verts().insert(collected.verts().end(), points.begin(), points.end());
+    auto& faces = collected.faces();
+    for (const facet& f : facets)
+        for (const polygon& poly : f) {
+            std::vector<int>& face = faces.emplace_back(poly);
+            for (int& index : face)
+                index += offset;
+        }
+}
+
 void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
-                 const centre_list& centres, const packing& pack) {
-    const cell_topology topology(pack);
+                 const centre_list& centres, const packing& pack,
+                 const cell_topology& topology, geom_v* collected) {
     // Reused from cell to cell.
     vertex_list verts;
     std::vector<vector3> points;
@@ -61,6 +87,8 @@ void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
             v = apply(slice, v);
             points.emplace_back(v.x, v.y, v.z);
         }
+        if (collected)
+            collect_cell(*collected, points, topology.facets);
         const int cell_number = static_cast<int>(i);
         write_cell_arrays(out, cell_number, points, topology.edges);
         write_cell_shapes(out, cell_number);
@@ -83,30 +111,42 @@ void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
 // Flushes and, for a file, closes the scene stream; false when any write failed.
 bool finish_scene(text_out& out, std::FILE* stream) {
     bool ok = out.flush();
-    ok = std::fflush(stream) == 0 && ok && !std::ferror(stream);
-    if (!ok && errno == EPIPE)
+    int error_number = out.error_number();
+    if (ok && (std::fflush(stream) != 0 || std::ferror(stream))) {
+        ok = false;
+        error_number = errno;
+    }
+    if (!ok && error_number == EPIPE)
         end_on_broken_pipe();
     if (stream != stdout)
         ok = std::fclose(stream) == 0 && ok;
     return ok;
 }
 
-// Refuses a packing whose centre list alone cannot be held, before trying.
-void check_packing_fits(const qv_opts& opts) {
-    std::size_t cells = centre_count(opts.pack_type, opts.pack_width);
-    long pages = sysconf(_SC_PHYS_PAGES);
-    long page_size = sysconf(_SC_PAGE_SIZE);
-    std::size_t memory = pages > 0 && page_size > 0
-                             ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size)
-                             : static_cast<std::size_t>(-1);
-    if (cells == 0 || cells > memory / sizeof(vector4))
+// Refuses, before trying, a packing whose centre list (and with -O the
+// collected geometry) cannot be held in the machine's memory.
+void check_packing_fits(const qv_opts& opts, const cell_topology& topology) {
+    const std::size_t cells = centre_count(opts.pack_type, opts.pack_width);
+    std::size_t per_cell = sizeof(vector4);
+    if (!opts.off_file.empty())
+        per_cell += topology.vertex_count * sizeof(vector3) +
+                    topology.polygon_count * (sizeof(std::vector<int>) + 4 * sizeof(int));
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGE_SIZE);
+    const std::size_t memory =
+        pages > 0 && page_size > 0
+            ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size)
+            : static_cast<std::size_t>(-1);
+    if (cells == 0 || cells > memory / per_cell)
         opts.error_exit("pack width too large: the packing cannot be held in memory", "n");
 }
 
 } // namespace
 
 int run_slice(const qv_opts& opts) {
-    check_packing_fits(opts);
+    const packing& pack = packing_for(opts.pack_type);
+    const cell_topology topology(pack);
+    check_packing_fits(opts, topology);
 
     std::FILE* scene = stdout;
     if (!opts.out_file.empty()) {
@@ -118,15 +158,27 @@ int run_slice(const qv_opts& opts) {
     std::setvbuf(scene, nullptr, _IONBF, 0);
 
     const xform4 slice = make_slice_transform(opts.point, opts.normal, opts.fix_origin);
-    const packing& pack = packing_for(opts.pack_type);
     const centre_list centres = pack.centres(opts.pack_width);
 
+    geom_v collected;
+    const bool collect = !opts.off_file.empty();
+    if (collect) {
+        collected.verts().reserve(centres.size() * topology.vertex_count);
+        collected.faces().reserve(centres.size() * topology.polygon_count);
+    }
+
     text_out out(scene);
-    write_scene(out, opts, slice, centres, pack);
+    write_scene(out, opts, slice, centres, pack, topology, collect ? &collected : nullptr);
     if (!finish_scene(out, scene))
         opts.error_exit(opts.out_file.empty()
                             ? std::string("could not write to standard output")
                             : "could not write output file '" + opts.out_file + "'");
+
+    if (collect) {
+        char msg[msg_buf_size];
+        if (!write_off_file(opts.off_file, collected, msg, 17))
+            opts.error_exit(msg);
+    }
     return 0;
 }
 

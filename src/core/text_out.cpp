@@ -1,5 +1,7 @@
 #include "text_out.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace quorvel {
@@ -26,8 +28,7 @@ text_out::~text_out() { flush(); }
 void text_out::put_large(std::string_view text) {
     if (text.size() > block_size_) {
         flush();
-        if (good_ && std::fwrite(text.data(), 1, text.size(), stream_) != text.size())
-            good_ = false;
+        write_block(text.data(), text.size());
         return;
     }
     std::memcpy(room(text.size()), text.data(), text.size());
@@ -56,8 +57,8 @@ void text_out::put_fixed(double value, int precision) {
 void text_out::put_digits(double value, int digits) {
     if (digits > 0)
         put_g(value, digits);
-    else
-        put_fixed(value, -digits);
+    else // -INT_MIN does not fit in an int; no double needs that many digits anyway
+        put_fixed(value, digits == INT_MIN ? INT_MAX : -digits);
 }
 
 void text_out::make_room(std::size_t n) {
@@ -69,11 +70,18 @@ void text_out::make_room(std::size_t n) {
 
 bool text_out::flush() {
     if (used_ > 0) {
-        if (good_ && std::fwrite(buffer_.data(), 1, used_, stream_) != used_)
-            good_ = false;
+        write_block(buffer_.data(), used_);
         used_ = 0;
     }
     return good_;
+}
+
+void text_out::write_block(const char* data, std::size_t size) {
+    // After a failure the rest is dropped: the output is lost either way.
+    if (good_ && std::fwrite(data, 1, size, stream_) != size) {
+        good_ = false;
+        error_number_ = errno;
+    }
 }
 
 } // namespace quorvel

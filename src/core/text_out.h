@@ -49,6 +49,8 @@ class text_out {
     bool flush();
     // True while every write to the stream has succeeded.
     bool good() const { return good_; }
+    // The errno of the first failed write, 0 while none failed.
+    int error_number() const { return error_number_; }
 
   private:
     char* room(std::size_t n) {
@@ -58,12 +60,14 @@ class text_out {
     }
     void make_room(std::size_t n);
     void put_large(std::string_view text);
+    void write_block(const char* data, std::size_t size);
 
     std::FILE* stream_;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
     std::size_t block_size_;
     bool good_ = true;
+    int error_number_ = 0;
 };
 
 } // namespace quorvel

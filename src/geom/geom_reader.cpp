@@ -1,0 +1,333 @@
+#include "geom_reader.h"
+
+#include "../core/message_buffer.h"
+#include "../options/value_readers.h"
+#include "face_edges.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace quorvel {
+
+namespace {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads a stream in pieces of at most 1023 characters, each counted as a line.
+class line_reader {
+  public:
+    explicit line_reader(std::FILE* stream) : stream_(stream) {}
+
+    bool next() {
+        if (!std::fgets(text_, sizeof text_, stream_)) return false;
+        number_++;
+        return true;
+    }
+    const char* text() const { return text_; }
+    int number() const { return number_; }
+
+  private:
+    std::FILE* stream_;
+    char text_[1024] = "";
+    int number_ = 0;
+};
+
+std::string_view first_word(const char* line) {
+    while (is_space(*line))
+        line++;
+    const char* end = line;
+    while (*end && !is_space(*end))
+        end++;
+    return {line, static_cast<std::size_t>(end - line)};
+}
+
+// An int as scanf's "%d" reads it: optional white space, a sign and digits.
+// Values beyond the int range give its ends.
+const char* scan_int(const char* text, int& value) {
+    while (is_space(*text))
+        text++;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    if (!is_digit(*text)) return nullptr;
+    const long long limit = static_cast<long long>(INT_MAX) + 1;
+    long long magnitude = 0;
+    while (is_digit(*text)) {
+        magnitude = magnitude * 10 + (*text++ - '0');
+        if (magnitude > limit) magnitude = limit;
+    }
+    const long long signed_value = negative ? -magnitude : magnitude;
+    value = signed_value > INT_MAX ? INT_MAX : static_cast<int>(signed_value);
+    return text;
+}
+
+// How many of the numbers "%d %d" finds at the start of text.
+int scan_two_ints(const char* text, int& first, int& second) {
+    const char* rest = scan_int(text, first);
+    if (!rest) return 0;
+    return scan_int(rest, second) ? 2 : 1;
+}
+
+// Stores the colour of a new element, false when the numbers form none.
+bool store_col(col_map& cols, std::size_t count, const col_val& c) {
+    if (!c.is_rgb() && !c.is_index()) return false;
+    set_col(cols, static_cast<int>(count) - 1, c);
+    return true;
+}
+
+// Parses one data line of an OFF body into geom; false with a message.
+bool read_data_line(col_geom_v& geom, const std::vector<double>& numbers, bool is_vertex,
+                    int line, char* errmsg) {
+    const std::size_t count = numbers.size();
+    if (is_vertex) {
+        if (count < 3) {
+            set_message(errmsg, "line %d: didn't find enough coordinates for a vertex",
+                        line);
+            return false;
+        }
+        geom.verts().emplace_back(numbers[0], numbers[1], numbers[2]);
+        if (!store_col(geom.vert_cols, geom.verts().size(), trailing_col(numbers, 3))) {
+            set_message(errmsg, "line %d: invalid colour", line);
+            return false;
+        }
+        return true;
+    }
+
+    // A negative count, taken as unsigned, is never smaller than the count.
+    const int n = truncate_to_int(numbers[0]);
+    if (static_cast<unsigned>(n) >= count) {
+        set_message(errmsg, "line %d: didn't find enough vertices in a face", line);
+        return false;
+    }
+    std::vector<int> face(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; i++)
+        face[i] = truncate_to_int(numbers[i + 1]);
+    geom.faces().push_back(std::move(face));
+    if (!store_col(geom.face_cols, geom.faces().size(), trailing_col(numbers, n + 1))) {
+        set_message(errmsg, "line %d: invalid colour", line);
+        return false;
+    }
+    return true;
+}
+
+// The vertex and face lines after the counts line, then the edges.
+col_geom_v read_off_body(std::FILE* stream, line_reader& lines, char* errmsg) {
+    int vertex_count = 0;
+    int face_count = 0;
+    int found = 0;
+    while (lines.next()) {
+        if (!first_word(lines.text()).empty()) {
+            found = scan_two_ints(lines.text(), vertex_count, face_count);
+            break;
+        }
+    }
+    if (std::ferror(stream)) {
+        set_message(errmsg, "read error");
+        return {};
+    }
+    if (found < 2) {
+        set_message(errmsg, "line %d: didn't find face and vertex counts",
+                    lines.number());
+        return {};
+    }
+
+    col_geom_v geom;
+    std::vector<double> numbers;
+    char detail[msg_buf_size];
+    long long data_lines = 0;
+    const long long face_end = static_cast<long long>(vertex_count) + face_count;
+    while (lines.next()) {
+        if (read_numbers(lines.text(), numbers, detail) == 0) {
+            if (detail[0] == '\0') continue;
+            set_message(errmsg, "line %d: %s", lines.number(), detail);
+            return {};
+        }
+        data_lines++;
+        if (data_lines > face_end) {
+            set_message(errmsg, "line %d: data at end of file", lines.number());
+            return {};
+        }
+        if (!read_data_line(geom, numbers, data_lines <= vertex_count, lines.number(),
+                            errmsg))
+            return {};
+    }
+    if (std::ferror(stream)) {
+        set_message(errmsg, "read error");
+        return {};
+    }
+    add_face_edges(geom);
+    return geom;
+}
+
+// Counts the leading numbers of text (white space already made spaces), at
+// most four, as "%lf %lf %lf %lf" finds them.
+int scan_coordinates(const char* text, double values[4]) {
+    int found = 0;
+    while (found < 4) {
+        while (*text == ' ')
+            text++;
+        const char* end = scan_decimal(text, values[found]);
+        if (!end) break;
+        text = end;
+        found++;
+    }
+    return found;
+}
+
+void read_coord_line(char* text, std::vector<vector3>& verts) {
+    for (char* p = text; *p; p++)
+        if (*p == ',' || is_space(*p)) *p = ' ';
+    double values[4];
+    if (scan_coordinates(text, values) == 3)
+        verts.emplace_back(values[0], values[1], values[2]);
+}
+
+const char* input_name(const std::string& file_name) {
+    return file_name.empty() ? "stdin" : file_name.c_str();
+}
+
+} // namespace
+
+col_geom_v read_geom(std::FILE* stream, char* errmsg) {
+    clear_message(errmsg);
+    line_reader lines(stream);
+    std::string_view word;
+    while (lines.next()) {
+        word = first_word(lines.text());
+        if (!word.empty()) break;
+    }
+    if (std::ferror(stream)) {
+        set_message(errmsg, "read error");
+        return {};
+    }
+
+    if (word.find("OFF") != std::string_view::npos)
+        return read_off_body(stream, lines, errmsg);
+    if (word == "3") {
+        set_message(errmsg, "assuming file has Qhull OFF output format");
+        return read_off_body(stream, lines, errmsg);
+    }
+
+    // Anything else, an input without any word included, is a coordinate list.
+    col_geom_v geom;
+    read_coord_list(stream, geom.verts(), word.empty() ? nullptr : lines.text());
+    if (std::ferror(stream)) {
+        set_message(errmsg, "read error");
+        return {};
+    }
+    if (geom.verts().empty())
+        set_message(errmsg, "assuming file is list of coordinates: no coordinates found");
+    else
+        set_message(errmsg, "assuming file is list of coordinates");
+    return geom;
+}
+
+col_geom_v read_geom_file(const std::string& file_name, char* errmsg) {
+    std::FILE* stream = file_name.empty() ? stdin : std::fopen(file_name.c_str(), "r");
+    if (!stream) {
+        set_message(errmsg, "could not open input file '%s'", file_name.c_str());
+        return {};
+    }
+    col_geom_v geom = read_geom(stream, errmsg);
+    if (stream != stdin) std::fclose(stream);
+    if (errmsg && errmsg[0] != '\0') {
+        char message[msg_buf_size];
+        std::snprintf(message, sizeof message, "%s", errmsg);
+        set_message(errmsg, "reading '%s': %s", input_name(file_name), message);
+    }
+    return geom;
+}
+
+int read_numbers(const char* line, std::vector<double>& numbers, char* errmsg) {
+    numbers.clear();
+    // Tokens are cut in a copy, each ended in place as the reading goes.
+    std::string text(line);
+    char* token = text.data();
+    auto ends_first = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    while (*token && ends_first(*token))
+        token++;
+    if (*token == '\0') {
+        clear_message(errmsg);
+        return 0;
+    }
+    char* end = token;
+    while (*end && !ends_first(*end))
+        end++;
+
+    for (int place = 1;; place++) {
+        char* rest = *end ? end + 1 : end;
+        *end = '\0';
+        double value;
+        char detail[msg_buf_size];
+        if (!read_double(token, value, detail)) {
+            const std::size_t length = std::strlen(token);
+            if (length > 0 && token[length - 1] == '\n') token[length - 1] = '\0';
+            set_message(errmsg, "value %d '%s': %s", place, token, detail);
+            numbers.clear();
+            return 0;
+        }
+        numbers.push_back(value);
+
+        token = rest;
+        while (*token == ' ')
+            token++;
+        if (*token == '\0' || *token == '\t' || *token == '\n') break;
+        end = token;
+        while (*end && *end != ' ')
+            end++;
+    }
+    clear_message(errmsg);
+    return static_cast<int>(numbers.size());
+}
+
+col_val trailing_col(const std::vector<double>& numbers, int k) {
+    const long long remaining = static_cast<long long>(numbers.size()) - k;
+    if (remaining <= 0) return index_col(0);
+    const double* x = numbers.data() + k;
+    if (remaining == 1) return index_col(truncate_to_int(x[0]));
+    if (remaining == 3) {
+        const col_val c(x[0], x[1], x[2]);
+        if (c.is_rgb() || c.is_index()) return c;
+        return {truncate_to_int(x[0]) / 256.0, truncate_to_int(x[1]) / 256.0,
+                truncate_to_int(x[2]) / 256.0};
+    }
+    return col_val();
+}
+
+void read_coord_list(std::FILE* stream, std::vector<vector3>& verts,
+                     const char* first_line) {
+    std::string first = first_line ? first_line : "";
+    read_coord_line(first.data(), verts);
+    char line[1024];
+    while (std::fgets(line, sizeof line, stream))
+        read_coord_line(line, verts);
+}
+
+bool read_coord_file(const std::string& file_name, std::vector<vector3>& verts,
+                     char* errmsg) {
+    clear_message(errmsg);
+    std::FILE* stream = file_name.empty() ? stdin : std::fopen(file_name.c_str(), "r");
+    if (!stream) {
+        set_message(errmsg, "could not open input file '%s'", file_name.c_str());
+        return false;
+    }
+    const std::size_t count_before = verts.size();
+    read_coord_list(stream, verts);
+    const bool failed = std::ferror(stream) != 0;
+    if (stream != stdin) std::fclose(stream);
+    if (failed) {
+        verts.resize(count_before);
+        set_message(errmsg, "could not read input file '%s'", input_name(file_name));
+        return false;
+    }
+    return true;
+}
+
+} // namespace quorvel

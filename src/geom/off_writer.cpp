@@ -1,0 +1,148 @@
+#include "off_writer.h"
+
+#include "../core/message_buffer.h"
+#include "../core/text_out.h"
+#include "col_geom.h"
+
+namespace quorvel {
+
+namespace {
+
+// A colour index other than 0 as " %d", an RGB colour as " %g %g %g";
+// anything else adds nothing.
+void put_col(text_out& out, const col_val& c) {
+    if (c.is_index()) {
+        if (c.index() != 0) {
+            out.put(' ');
+            out.put_int(c.index());
+        }
+    } else if (c.is_rgb()) {
+        for (double component : {c.c0, c.c1, c.c2}) {
+            out.put(' ');
+            out.put_g(component, 6);
+        }
+    }
+}
+
+void put_vertices(text_out& out, const geom_if& geom, int digits) {
+    const col_geom* colours = dynamic_cast<const col_geom*>(&geom);
+    const std::vector<vector3>& vertices = geom.verts();
+    for (std::size_t i = 0; i < vertices.size(); i++) {
+        const vector3& p = vertices[i];
+        out.put_digits(p.x, digits);
+        out.put(' ');
+        out.put_digits(p.y, digits);
+        out.put(' ');
+        out.put_digits(p.z, digits);
+        if (colours) put_col(out, get_col(colours->vert_cols, static_cast<int>(i)));
+        out.put('\n');
+    }
+}
+
+void put_faces(text_out& out, const geom_if& geom, int offset) {
+    const col_geom* colours = dynamic_cast<const col_geom*>(&geom);
+    const std::vector<std::vector<int>>& faces = geom.faces();
+    for (std::size_t i = 0; i < faces.size(); i++) {
+        const std::vector<int>& face = faces[i];
+        out.put_int(static_cast<long long>(face.size()));
+        for (int index : face) {
+            out.put(' ');
+            out.put_int(static_cast<long long>(index) + offset);
+        }
+        if (colours) put_col(out, get_col(colours->face_cols, static_cast<int>(i)));
+        out.put('\n');
+    }
+}
+
+void put_off(text_out& out, const geom_list& geoms, int digits) {
+    std::size_t vertex_count = 0;
+    std::size_t face_count = 0;
+    std::size_t edge_count = 0;
+    for (const geom_if* geom : geoms) {
+        if (!geom) continue;
+        vertex_count += geom->verts().size();
+        face_count += geom->faces().size();
+        edge_count += geom->edges().size();
+    }
+    out.put("OFF\n");
+    out.put_int(static_cast<long long>(vertex_count));
+    out.put(' ');
+    out.put_int(static_cast<long long>(face_count));
+    out.put(' ');
+    out.put_int(static_cast<long long>(edge_count));
+    out.put('\n');
+
+    for (const geom_if* geom : geoms)
+        if (geom) put_vertices(out, *geom, digits);
+    int offset = 0;
+    for (const geom_if* geom : geoms)
+        if (geom) {
+            put_faces(out, *geom, offset);
+            offset += static_cast<int>(geom->verts().size());
+        }
+}
+
+} // namespace
+
+bool write_off_file(const std::string& file_name, const geom_if& geom, char* errmsg,
+                    int digits) {
+    return write_off_list_file(file_name, geom_list{&geom}, errmsg, digits);
+}
+
+bool write_off_list_file(const std::string& file_name, const geom_list& geoms,
+                         char* errmsg, int digits) {
+    if (file_name.empty()) {
+        bool written;
+        {
+            text_out out(stdout);
+            put_off(out, geoms, digits);
+            written = out.flush();
+        }
+        if (!written || std::fflush(stdout) != 0) {
+            set_message(errmsg, "could not write to standard output");
+            return false;
+        }
+        return true;
+    }
+
+    std::FILE* file = std::fopen(file_name.c_str(), "w");
+    if (!file) {
+        set_message(errmsg, "could not output file '%s'", file_name.c_str());
+        return false;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0); // text_out writes in large blocks
+    bool written;
+    {
+        text_out out(file);
+        put_off(out, geoms, digits);
+        written = out.flush();
+    }
+    written = !std::ferror(file) && written;
+    if (std::fclose(file) != 0) written = false;
+    if (!written) {
+        set_message(errmsg, "could not write output file '%s'", file_name.c_str());
+        return false;
+    }
+    return true;
+}
+
+void write_off_stream(std::FILE* stream, const geom_if& geom, int digits) {
+    write_off_list(stream, geom_list{&geom}, digits);
+}
+
+void write_off_list(std::FILE* stream, const geom_list& geoms, int digits) {
+    text_out out(stream);
+    put_off(out, geoms, digits);
+}
+
+void write_off_vertices(std::FILE* stream, const geom_if& geom, int digits) {
+    text_out out(stream);
+    put_vertices(out, geom, digits);
+}
+
+void write_off_faces(std::FILE* stream, const geom_if& geom, int offset) {
+    text_out out(stream);
+    put_faces(out, geom, offset);
+}
+
+} // namespace quorvel
