@@ -35,11 +35,6 @@ void text_out::put_large(std::string_view text) {
     used_ += text.size();
 }
 
-void text_out::put_int(long long value) {
-    char* at = room(24);
-    used_ = std::to_chars(at, at + 24, value).ptr - buffer_.data();
-}
-
 void text_out::put_g(double value, int precision) {
     std::size_t n = formatted_double_size(precision, std::chars_format::general);
     char* at = room(n);

@@ -37,7 +37,10 @@ class text_out {
             make_room(1);
         buffer_[used_++] = c;
     }
-    void put_int(long long value);
+    void put_int(long long value) {
+        char* at = room(24);
+        used_ = std::to_chars(at, at + 24, value).ptr - buffer_.data();
+    }
     // "%.*g" with the precision (a precision of 0 counts as 1).
     void put_g(double value, int precision);
     // "%.*f" with the precision.
