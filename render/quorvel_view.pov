@@ -1,0 +1,442 @@
+// quorvel_view.pov: renders a scene written by quorvel.
+//
+// quorvel writes the section of a 4D packing as solids and the projected
+// cells as spheres and cylinders, but no camera, no lights, neither of the
+// textures tx1 and tx2 and neither of the radii vert_rad and edge_rad.  This
+// file adds them, frames the camera on whatever the scene holds and draws it.
+//
+// Use it directly, with the scene under the default name in the current
+// directory:
+//
+//     quorvel -o quorvel_scene.inc -n 2 0,0,0,0.5 1,1,1,1
+//     povray +I/path/to/quorvel_view.pov +Oslice.png +FN +W640 +H480 +A0.1 -D
+//
+// or from a scene of your own, which may #declare any setting below first
+// (with +L/path/to on POV-Ray's command line to find this file):
+//
+//     #version 3.7;
+//     #declare qv_scene_file = "my_slice.inc";
+//     #declare tx1 = texture { pigment { rgb <1, 0, 0> } }
+//     #include "quorvel_view.pov"
+//
+// Settings that are numbers can also be given on the POV-Ray command line,
+// e.g. Declare=show_proj=0 Declare=vert_rad=0.1.  quorvel-render runs
+// quorvel and POV-Ray with this file for you.
+//
+// Settings (each is used only when it has not been declared before):
+//
+//   qv_scene_file  name of the file quorvel wrote ("quorvel_scene.inc")
+//   tx1, tx2       textures of the section solids of the two classes of
+//                  cells (orange and light blue)
+//   vtex, etex     textures of the projected vertices and edges (purple and
+//                  dark blue, the colours of the scene's own defaults, with
+//                  a sheen)
+//   vert_rad       radius of the projected vertices (v_rad if that is
+//                  declared, else 0.05)
+//   edge_rad       radius of the projected edges (e_rad if that is
+//                  declared, else 0.6 * vert_rad)
+//   show_proj      1 draws the projected cells, 0 leaves them out (1; the
+//                  scene itself declares this default)
+//   qv_view_dir    direction from the scene to the camera, any length
+//                  (<1.5, 1.2, -2.4>)
+//   qv_sky         direction that points up in the picture (y)
+//   qv_angle       horizontal field of view in degrees (35)
+//   qv_fill        part of the picture's width or height that the scene
+//                  may fill (0.92)
+//   qv_frame_points  an array of points to frame instead of what the
+//                  scene holds: the camera fits them, grown by the radii,
+//                  and so stays put from one scene to the next
+//   qv_frame_min,  corners of a box to frame in the same way
+//   qv_frame_max
+//   qv_points      an array of the scene's projected vertices; the framing
+//                  is quicker with it (quorvel-render declares it)
+//   qv_view_grid   rays per side of the grid that fits the camera to what
+//                  the scene holds; 0 fits it to the frame box, which is
+//                  quicker for a big scene without qv_points (40)
+//   qv_search      how far from the packing the framing looks for solids
+//                  without qv_points (100)
+//   qv_background  background colour (rgb 1)
+//   qv_light       brightness of the main light (1)
+//   qv_shadows     1 lets the main light cast shadows (0: the shadows of
+//                  the projected edges clutter the solids)
+//   qv_debug       1 prints how the scene was framed (0)
+//
+// After this file, qv_scene is the scene as an object, qv_frame_lo and
+// qv_frame_hi the box that was framed, and qv_camera_pos and qv_look_at the
+// camera's place and aim.
+
+#version 3.7;
+
+global_settings { assumed_gamma 1.0 }
+
+//----------------------------------------------------------------------------
+// Settings
+
+#ifndef (qv_scene_file) #declare qv_scene_file = "quorvel_scene.inc"; #end
+
+#ifndef (tx1)
+  #declare tx1 = texture {
+    pigment { rgb <1.0, 0.52, 0.08> }
+    finish { ambient 0.12 diffuse 0.75 specular 0.25 roughness 0.02 }
+  }
+#end
+#ifndef (tx2)
+  #declare tx2 = texture {
+    pigment { rgb <0.35, 0.80, 0.95> }
+    finish { ambient 0.12 diffuse 0.75 specular 0.25 roughness 0.02 }
+  }
+#end
+#ifndef (vtex)
+  #declare vtex = texture {
+    pigment { rgb <0.6, 0, 0.6> }
+    finish { ambient 0.12 diffuse 0.7 phong 0.5 phong_size 40 }
+  }
+#end
+#ifndef (etex)
+  #declare etex = texture {
+    pigment { rgb <0, 0, 0.6> }
+    finish { ambient 0.12 diffuse 0.7 phong 0.5 phong_size 40 }
+  }
+#end
+
+#ifndef (vert_rad)
+  #ifdef (v_rad) #declare vert_rad = v_rad; #else #declare vert_rad = 0.05; #end
+#end
+#ifndef (edge_rad)
+  #ifdef (e_rad) #declare edge_rad = e_rad; #else #declare edge_rad = 0.6 * vert_rad; #end
+#end
+
+#ifndef (qv_view_dir)   #declare qv_view_dir = <1.5, 1.2, -2.4>; #end
+#ifndef (qv_sky)        #declare qv_sky = y; #end
+#ifndef (qv_angle)      #declare qv_angle = 35; #end
+#ifndef (qv_fill)       #declare qv_fill = 0.92; #end
+#ifndef (qv_view_grid)  #declare qv_view_grid = 40; #end
+#ifndef (qv_search)     #declare qv_search = 100; #end
+#ifndef (qv_background) #declare qv_background = rgb 1; #end
+#ifndef (qv_light)      #declare qv_light = 1; #end
+#ifndef (qv_shadows)    #declare qv_shadows = 0; #end
+#ifndef (qv_debug)      #declare qv_debug = 0; #end
+
+//----------------------------------------------------------------------------
+// The scene.  It declares show_proj (1) unless that is declared already.
+
+#declare qv_scene = #include qv_scene_file
+
+//----------------------------------------------------------------------------
+// Ray probes
+
+// Empties the box of the points hit.
+#macro qv_hits_reset()
+  #declare qv_hits = 0;
+  #declare qv_hit_lo = <0, 0, 0>;
+  #declare qv_hit_hi = <0, 0, 0>;
+#end
+
+// Adds point P to the box of the points hit.
+#macro qv_hits_add(P)
+  #if (qv_hits = 0)
+    #declare qv_hit_lo = P;
+    #declare qv_hit_hi = P;
+  #else
+    #declare qv_hit_lo = <min(qv_hit_lo.x, P.x), min(qv_hit_lo.y, P.y), min(qv_hit_lo.z, P.z)>;
+    #declare qv_hit_hi = <max(qv_hit_hi.x, P.x), max(qv_hit_hi.y, P.y), max(qv_hit_hi.z, P.z)>;
+  #end
+  #declare qv_hits = qv_hits + 1;
+#end
+
+// Shoots a ray at Obj; sets qv_hit to the first point hit and qv_hit_ok to
+// whether there was one.
+#macro qv_shoot(Obj, From, Dir)
+  #local Nrm = <0, 0, 0>;
+  #declare qv_hit = trace(Obj, From, Dir, Nrm);
+  #declare qv_hit_ok = (vlength(Nrm) > 0);
+#end
+
+// Rough search: K rays from the sphere of radius R around Seed, each aimed
+// at Seed.  Every point of Obj lies on the line of some ray, and the first
+// point hit on a ray is the outermost, so the box of the hits is Obj's box
+// up to the gaps between the rays.
+#macro qv_probe_sphere(Obj, Seed, R, K)
+  qv_hits_reset()
+  #local I = 0;
+  #while (I < K)
+    #local Z = 1 - 2 * (I + 0.5) / K;
+    #local Phi = I * pi * (3 - sqrt(5));
+    #local D = <sqrt(1 - Z * Z) * cos(Phi), sqrt(1 - Z * Z) * sin(Phi), Z>;
+    qv_shoot(Obj, Seed + R * D, -D)
+    #if (qv_hit_ok) qv_hits_add(qv_hit) #end
+    #local I = I + 1;
+  #end
+#end
+
+// Fine search: a G x G grid of rays through each face of the box Lo..Hi,
+// along the axes, from outside the box inward.
+#macro qv_probe_grid(Obj, Lo, Hi, G)
+  qv_hits_reset()
+  #local Size = Hi - Lo;
+  #local Pad = vlength(Size) + 1;
+  #local Axis = 0;
+  #while (Axis < 3)
+    #switch (Axis)
+      #case (0) #local A = x; #local U = y; #local V = z; #break
+      #case (1) #local A = y; #local U = z; #local V = x; #break
+      #else     #local A = z; #local U = x; #local V = y;
+    #end
+    #local Side = -1;
+    #while (Side <= 1)
+      #if (Side > 0) #local Start = vdot(Hi, A) + Pad; #else #local Start = vdot(Lo, A) - Pad; #end
+      #local I = 0;
+      #while (I < G)
+        #local J = 0;
+        #while (J < G)
+          #local Pu = vdot(Lo, U) + vdot(Size, U) * (I + 0.5) / G;
+          #local Pv = vdot(Lo, V) + vdot(Size, V) * (J + 0.5) / G;
+          qv_shoot(Obj, Start * A + Pu * U + Pv * V, -Side * A)
+          #if (qv_hit_ok) qv_hits_add(qv_hit) #end
+          #local J = J + 1;
+        #end
+        #local I = I + 1;
+      #end
+      #local Side = Side + 2;
+    #end
+    #local Axis = Axis + 1;
+  #end
+#end
+
+// Searches the box Lo..Hi twice with qv_probe_grid, the second time only
+// where the first found something.
+#macro qv_probe_box(Obj, Lo, Hi)
+  qv_probe_grid(Obj, Lo, Hi, 24)
+  #if (qv_hits > 0)
+    #local Step = (Hi - Lo) / 24;
+    qv_probe_grid(Obj, qv_hit_lo - Step, qv_hit_hi + Step, 24)
+  #end
+#end
+
+#macro qv_vstr(V) concat("<", vstr(3, V, ", ", 0, 3), ">") #end
+
+//----------------------------------------------------------------------------
+// The frame box: a box that holds what the scene shows.
+
+#declare qv_rad = max(vert_rad, edge_rad);
+#declare qv_pad = qv_rad * <1, 1, 1>;
+#declare qv_empty = 0;
+#declare qv_have_points = 0;
+#ifdef (qv_points)
+  #declare qv_have_points = (dimension_size(qv_points, 1) > 0);
+#end
+
+#declare qv_frame_lo = min_extent(qv_scene);
+#declare qv_frame_hi = max_extent(qv_scene);
+
+#ifndef (qv_frame_points)
+  #ifdef (qv_frame_min)
+    #declare qv_frame_points = array [8];
+    #declare qv_c = 0;
+    #while (qv_c < 8)
+      #declare qv_frame_points[qv_c] = <
+        select(mod(qv_c, 2) - 0.5, qv_frame_min.x, qv_frame_max.x),
+        select(mod(div(qv_c, 2), 2) - 0.5, qv_frame_min.y, qv_frame_max.y),
+        select(div(qv_c, 4) - 0.5, qv_frame_min.z, qv_frame_max.z)>;
+      #declare qv_c = qv_c + 1;
+    #end
+  #end
+#end
+
+#ifdef (qv_frame_points)
+  qv_hits_reset()
+  #declare qv_c = 0;
+  #while (qv_c < dimension_size(qv_frame_points, 1))
+    qv_hits_add(qv_frame_points[qv_c])
+    #declare qv_c = qv_c + 1;
+  #end
+  #declare qv_frame_lo = qv_hit_lo - qv_pad;
+  #declare qv_frame_hi = qv_hit_hi + qv_pad;
+  #declare qv_how = "given";
+#else
+  // POV-Ray's own box is good unless it is +-1e10: for an empty scene, and
+  // for a solid bounded by planes that are not perpendicular to an axis.
+  #if (max(vlength(qv_frame_lo), vlength(qv_frame_hi)) < 1e8
+       & qv_frame_lo.x <= qv_frame_hi.x)
+    #declare qv_how = "extent";
+  #else
+    #if (qv_have_points)
+      // Every section solid lies in the projection of its cell.
+      qv_hits_reset()
+      #declare qv_c = 0;
+      #while (qv_c < dimension_size(qv_points, 1))
+        qv_hits_add(qv_points[qv_c])
+        #declare qv_c = qv_c + 1;
+      #end
+      #declare qv_frame_lo = qv_hit_lo - qv_pad;
+      #declare qv_frame_hi = qv_hit_hi + qv_pad;
+      #declare qv_how = "points";
+    #else
+      // Look around a vertex of cell 0, which belongs to the packing.
+      #ifdef (hc0_points) #declare qv_seed = hc0_points[0]; #else #declare qv_seed = <0, 0, 0>; #end
+      qv_probe_sphere(qv_scene, qv_seed, qv_search, 1500)
+      #if (qv_hits > 0)
+        #declare qv_frame_lo = qv_hit_lo - 0.15 * (qv_hit_hi - qv_hit_lo) - qv_pad;
+        #declare qv_frame_hi = qv_hit_hi + 0.15 * (qv_hit_hi - qv_hit_lo) + qv_pad;
+        #declare qv_how = "search";
+      #else
+        #declare qv_empty = 1;
+      #end
+    #end
+    // The box of the vertices is exact when the projected cells are shown;
+    // otherwise the solids in the box are found by rays.
+    #if (!qv_empty & !(show_proj & qv_have_points))
+      qv_probe_box(qv_scene, qv_frame_lo, qv_frame_hi)
+      #if (qv_hits > 0)
+        #declare qv_frame_lo = qv_hit_lo;
+        #declare qv_frame_hi = qv_hit_hi;
+        #declare qv_how = concat(qv_how, ", probed");
+      #else
+        #declare qv_empty = 1;
+      #end
+    #end
+  #end
+#end
+
+#if (qv_empty)
+  #warning "quorvel_view: the scene holds nothing to draw"
+  #declare qv_frame_lo = <-1, -1, -1>;
+  #declare qv_frame_hi = <1, 1, 1>;
+  #declare qv_how = "empty";
+#end
+
+//----------------------------------------------------------------------------
+// Camera: looks along qv_view_dir and stands just far enough back for the
+// points to fit that have to: the given frame points, else the projected
+// vertices when they are shown and known, else the points that a grid of
+// rays along the view hits (the first point on a ray needs the most room),
+// else the frame box's corners.
+
+#declare qv_centre = (qv_frame_lo + qv_frame_hi) / 2;
+#declare qv_aspect = image_width / image_height;
+#declare qv_back = vnormalize(qv_view_dir);        // from the scene to the camera
+// Right and up in the picture (POV-Ray's frame is left-handed).
+#declare qv_right = vnormalize(vcross(qv_sky, -qv_back));
+#declare qv_up = vcross(-qv_back, qv_right);
+#declare qv_tan_h = tan(radians(qv_angle) / 2) * qv_fill;
+#declare qv_tan_v = qv_tan_h / qv_aspect;
+
+#declare qv_fit_n = 0;
+#declare qv_fit_rad = 0;
+#ifdef (qv_frame_points)
+  #declare qv_fit = qv_frame_points;
+  #declare qv_fit_n = dimension_size(qv_frame_points, 1);
+  #declare qv_fit_rad = qv_rad;
+  #declare qv_fit_how = "given";
+#end
+#if (qv_fit_n = 0 & !qv_empty & qv_view_grid > 0)
+  #if (show_proj & qv_have_points)
+    #declare qv_fit = qv_points;
+    #declare qv_fit_n = dimension_size(qv_points, 1);
+    #declare qv_fit_rad = qv_rad;
+    #declare qv_fit_how = "vertices";
+  #else
+    #declare qv_fit = array [qv_view_grid * qv_view_grid];
+    #declare qv_half = (qv_frame_hi - qv_frame_lo) / 2;
+    #declare qv_half_r = abs(qv_half.x * qv_right.x) + abs(qv_half.y * qv_right.y) + abs(qv_half.z * qv_right.z);
+    #declare qv_half_u = abs(qv_half.x * qv_up.x) + abs(qv_half.y * qv_up.y) + abs(qv_half.z * qv_up.z);
+    #declare qv_start = qv_centre + (vlength(qv_half) + 1) * qv_back;
+    #declare qv_i = 0;
+    #while (qv_i < qv_view_grid)
+      #declare qv_j = 0;
+      #while (qv_j < qv_view_grid)
+        qv_shoot(qv_scene,
+                 qv_start + qv_half_r * (2 * (qv_i + 0.5) / qv_view_grid - 1) * qv_right
+                          + qv_half_u * (2 * (qv_j + 0.5) / qv_view_grid - 1) * qv_up,
+                 -qv_back)
+        #if (qv_hit_ok)
+          #declare qv_fit[qv_fit_n] = qv_hit;
+          #declare qv_fit_n = qv_fit_n + 1;
+        #end
+        #declare qv_j = qv_j + 1;
+      #end
+      #declare qv_i = qv_i + 1;
+    #end
+    #declare qv_fit_how = "rays";
+  #end
+#end
+#if (qv_fit_n = 0)
+  #declare qv_fit = array [8];
+  #declare qv_c = 0;
+  #while (qv_c < 8)
+    #declare qv_fit[qv_c] = <
+      select(mod(qv_c, 2) - 0.5, qv_frame_lo.x, qv_frame_hi.x),
+      select(mod(div(qv_c, 2), 2) - 0.5, qv_frame_lo.y, qv_frame_hi.y),
+      select(div(qv_c, 4) - 0.5, qv_frame_lo.z, qv_frame_hi.z)>;
+    #declare qv_c = qv_c + 1;
+  #end
+  #declare qv_fit_n = 8;
+  #declare qv_fit_how = "box";
+#end
+
+// Aim at the middle of what has to fit ...
+#declare qv_c = 0;
+#while (qv_c < qv_fit_n)
+  #declare qv_r = vdot(qv_fit[qv_c] - qv_centre, qv_right);
+  #declare qv_u = vdot(qv_fit[qv_c] - qv_centre, qv_up);
+  #if (qv_c = 0)
+    #declare qv_lo_r = qv_r; #declare qv_hi_r = qv_r;
+    #declare qv_lo_u = qv_u; #declare qv_hi_u = qv_u;
+  #else
+    #declare qv_lo_r = min(qv_lo_r, qv_r); #declare qv_hi_r = max(qv_hi_r, qv_r);
+    #declare qv_lo_u = min(qv_lo_u, qv_u); #declare qv_hi_u = max(qv_hi_u, qv_u);
+  #end
+  #declare qv_c = qv_c + 1;
+#end
+#declare qv_look_at = qv_centre + (qv_lo_r + qv_hi_r) / 2 * qv_right
+                                + (qv_lo_u + qv_hi_u) / 2 * qv_up;
+
+// ... from just far enough: with the camera at distance D along qv_back, a
+// point that lies Depth nearer to the camera than qv_look_at lies D - Depth
+// in front of it.
+#declare qv_dist = 1e-3;
+#declare qv_c = 0;
+#while (qv_c < qv_fit_n)
+  #declare qv_rel = qv_fit[qv_c] - qv_look_at;
+  #declare qv_depth = vdot(qv_rel, qv_back) + qv_fit_rad;
+  #declare qv_dist = max(qv_dist,
+      (abs(vdot(qv_rel, qv_right)) + qv_fit_rad) / qv_tan_h + qv_depth,
+      (abs(vdot(qv_rel, qv_up)) + qv_fit_rad) / qv_tan_v + qv_depth);
+  #declare qv_c = qv_c + 1;
+#end
+#declare qv_camera_pos = qv_look_at + qv_dist * qv_back;
+
+#if (qv_debug)
+  #debug concat("quorvel_view: frame ", qv_vstr(qv_frame_lo), " to ", qv_vstr(qv_frame_hi),
+                " (", qv_how, "); camera fits ", str(qv_fit_n, 0, 0), " points (",
+                qv_fit_how, "), at ", qv_vstr(qv_camera_pos), "\n")
+#end
+
+camera {
+  perspective
+  location qv_camera_pos
+  sky qv_sky
+  up y
+  right x * qv_aspect
+  angle qv_angle
+  look_at qv_look_at
+}
+
+//----------------------------------------------------------------------------
+// Lights: a main light above and to the left of the camera, a weaker
+// shadowless one from the right; and the background.
+
+light_source {
+  qv_camera_pos + qv_dist * (0.8 * qv_up - 0.9 * qv_right)
+  rgb qv_light
+  #if (!qv_shadows) shadowless #end
+}
+light_source {
+  qv_camera_pos + qv_dist * (0.3 * qv_up + 0.8 * qv_right)
+  rgb 0.3 * qv_light
+  shadowless
+}
+
+background { qv_background }
+
+object { qv_scene }
