@@ -5,13 +5,16 @@
 #include "slice_driver.h"
 
 #include <new>
+#include <stdexcept>
 
 int main(int argc, char* argv[]) {
     quorvel::qv_opts opts;
-    opts.parse_args(argc, argv);
     try {
+        opts.parse_args(argc, argv);
         return quorvel::run_slice(opts);
     } catch (const std::bad_alloc&) {
+        opts.error_exit("out of memory");
+    } catch (const std::length_error&) { // a container asked for more than it can hold
         opts.error_exit("out of memory");
     }
 }
