@@ -13,14 +13,6 @@ namespace quorvel {
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // Reads a stream in pieces of at most 1023 characters, each counted as a line.
 class line_reader {
   public:
@@ -47,25 +39,6 @@ std::string_view first_word(const char* line) {
     while (*end && !is_space(*end))
         end++;
     return {line, static_cast<std::size_t>(end - line)};
-}
-
-// An int as scanf's "%d" reads it: optional white space, a sign and digits.
-// Values beyond the int range give its ends.
-const char* scan_int(const char* text, int& value) {
-    while (is_space(*text))
-        text++;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    if (!is_digit(*text)) return nullptr;
-    const long long limit = static_cast<long long>(INT_MAX) + 1;
-    long long magnitude = 0;
-    while (is_digit(*text)) {
-        magnitude = magnitude * 10 + (*text++ - '0');
-        if (magnitude > limit) magnitude = limit;
-    }
-    const long long signed_value = negative ? -magnitude : magnitude;
-    value = signed_value > INT_MAX ? INT_MAX : static_cast<int>(signed_value);
-    return text;
 }
 
 // How many of the numbers "%d %d" finds at the start of text.

@@ -11,10 +11,6 @@ namespace quorvel {
 
 namespace {
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 const char* skip_space(const char* s) {
@@ -152,16 +148,14 @@ bool read_vector4(vector4& v, const char* text, char* msg) {
     return true;
 }
 
-bool read_int(const char* text, int& value, char* msg) {
+const char* scan_int(const char* text, int& value) {
     const char* p = skip_space(text);
     bool negative = false;
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
-    if (!is_digit(*p)) {
-        set_message(msg, "not an integer");
-        return false;
-    }
-    // Accumulate clamped to the int range.
+    if (!is_digit(*p))
+        return nullptr;
+    // Accumulate clamped just beyond the int range.
     long long magnitude = 0;
     const long long limit = static_cast<long long>(INT_MAX) + 1;
     while (is_digit(*p)) {
@@ -169,16 +163,23 @@ bool read_int(const char* text, int& value, char* msg) {
         if (magnitude > limit)
             magnitude = limit;
     }
-    if (*skip_space(p) != '\0') {
+    const long long signed_value = negative ? -magnitude : magnitude;
+    value = signed_value > INT_MAX ? INT_MAX : static_cast<int>(signed_value);
+    return p;
+}
+
+bool read_int(const char* text, int& value, char* msg) {
+    int read;
+    const char* end = scan_int(text, read);
+    if (!end || *skip_space(end) != '\0') {
         set_message(msg, "not an integer");
         return false;
     }
-    long long signed_value = negative ? -magnitude : magnitude;
-    if (signed_value >= INT_MAX) {
+    if (read == INT_MAX) {
         set_message(msg, "integer too large\n");
         return false;
     }
-    value = static_cast<int>(signed_value);
+    value = read;
     return true;
 }
 
