@@ -110,16 +110,10 @@ void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
 
 // Flushes and, for a file, closes the scene stream; false when any write failed.
 bool finish_scene(text_out& out, std::FILE* stream) {
-    bool ok = out.flush();
-    int error_number = out.error_number();
-    if (ok && (std::fflush(stream) != 0 || std::ferror(stream))) {
-        ok = false;
-        error_number = errno;
-    }
+    int error_number = 0;
+    bool ok = finish_output(out, stream, &error_number);
     if (!ok && error_number == EPIPE)
         end_on_broken_pipe();
-    if (stream != stdout)
-        ok = std::fclose(stream) == 0 && ok;
     return ok;
 }
 

@@ -79,4 +79,20 @@ void text_out::write_block(const char* data, std::size_t size) {
     }
 }
 
+bool finish_output(text_out& out, std::FILE* stream, int* error_number) {
+    bool ok = out.flush();
+    int first_error = out.error_number();
+    if (ok && (std::fflush(stream) != 0 || std::ferror(stream))) {
+        ok = false;
+        first_error = errno;
+    }
+    if (stream != stdout && std::fclose(stream) != 0 && ok) {
+        ok = false;
+        first_error = errno;
+    }
+    if (error_number)
+        *error_number = ok ? 0 : first_error;
+    return ok;
+}
+
 } // namespace quorvel

@@ -73,4 +73,9 @@ class text_out {
     int error_number_ = 0;
 };
 
+// Ends an output: flushes out and then stream, and closes stream unless it is
+// standard output. False when any write or the close failed; error_number
+// (may be null) then gets the errno of the first failure.
+bool finish_output(text_out& out, std::FILE* stream, int* error_number = nullptr);
+
 } // namespace quorvel

@@ -91,36 +91,22 @@ bool write_off_file(const std::string& file_name, const geom_if& geom, char* err
 
 bool write_off_list_file(const std::string& file_name, const geom_list& geoms,
                          char* errmsg, int digits) {
-    if (file_name.empty()) {
-        bool written;
-        {
-            text_out out(stdout);
-            put_off(out, geoms, digits);
-            written = out.flush();
-        }
-        if (!written || std::fflush(stdout) != 0) {
-            set_message(errmsg, "could not write to standard output");
+    std::FILE* file = stdout;
+    if (!file_name.empty()) {
+        file = std::fopen(file_name.c_str(), "w");
+        if (!file) {
+            set_message(errmsg, "could not output file '%s'", file_name.c_str());
             return false;
         }
-        return true;
+        std::setvbuf(file, nullptr, _IONBF, 0); // text_out writes in large blocks
     }
-
-    std::FILE* file = std::fopen(file_name.c_str(), "w");
-    if (!file) {
-        set_message(errmsg, "could not output file '%s'", file_name.c_str());
-        return false;
-    }
-    std::setvbuf(file, nullptr, _IONBF, 0); // text_out writes in large blocks
-    bool written;
-    {
-        text_out out(file);
-        put_off(out, geoms, digits);
-        written = out.flush();
-    }
-    written = !std::ferror(file) && written;
-    if (std::fclose(file) != 0) written = false;
-    if (!written) {
-        set_message(errmsg, "could not write output file '%s'", file_name.c_str());
+    text_out out(file);
+    put_off(out, geoms, digits);
+    if (!finish_output(out, file)) {
+        if (file_name.empty())
+            set_message(errmsg, "could not write to standard output");
+        else
+            set_message(errmsg, "could not write output file '%s'", file_name.c_str());
         return false;
     }
     return true;
