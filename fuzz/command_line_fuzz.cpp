@@ -3,7 +3,7 @@
 // 3 are parsed but not run, to keep each input fast.
 
 #include "app/slice_driver.h"
-#include "options/qv_opts.h"
+#include "app/qv_opts.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,8 @@
 // always holds finite numbers.
 
 #include "core/message_buffer.h"
-#include "options/value_readers.h"
+#include "core/number_scan.h"
+#include "core/value_readers.h"
 
 #include <cmath>
 #include <cstdint>

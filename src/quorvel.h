@@ -1,12 +1,23 @@
 #pragma once
 // Everything a user of the quorvel library needs: vectors and transforms of
-// 4-space, the geometry containers with their colours, the OFF writer and the
-// geometry file reader. All names live in namespace quorvel.
+// 4-space and the slice frame, the number readers, the cells and their
+// packings, the hyperplane section, the scene writer, and the geometry
+// containers with their colours, OFF writer and reader. All names live in
+// namespace quorvel.
 
 #include "core/message_buffer.h"
 #include "core/slice_frame.h"
+#include "core/text_out.h"
+#include "core/value_readers.h"
 #include "core/vector4.h"
-#include "options/value_readers.h"
+#include "cells/cell.h"
+#include "cells/cell24_cell.h"
+#include "cells/centre_lists.h"
+#include "cells/hypercube_cell.h"
+#include "cells/pair_cell.h"
+#include "section/edge_index.h"
+#include "section/section_planes.h"
+#include "scene/pov_writer.h"
 #include "geom/col_geom.h"
 #include "geom/face_edges.h"
 #include "geom/geom.h"

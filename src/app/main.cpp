@@ -1,7 +1,7 @@
 // quorvel: cuts a packing of 4d cells with a hyperplane and writes the 3d
 // section, and every cell projected into the hyperplane's frame, as a scene.
 
-#include "options/qv_opts.h"
+#include "qv_opts.h"
 #include "slice_driver.h"
 
 #include <new>

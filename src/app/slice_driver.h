@@ -2,7 +2,7 @@
 // The slice driver: opens the output, builds the slice transform, walks the
 // cells of the packing and writes the scene (and with -O the OFF file).
 
-#include "options/qv_opts.h"
+#include "qv_opts.h"
 
 namespace quorvel {
 

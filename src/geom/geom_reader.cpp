@@ -1,7 +1,8 @@
 #include "geom_reader.h"
 
 #include "../core/message_buffer.h"
-#include "../options/value_readers.h"
+#include "../core/number_scan.h"
+#include "../core/value_readers.h"
 #include "face_edges.h"
 
 #include <climits>

@@ -1,4 +1,4 @@
-#include "options/qv_opts.h"
+#include "app/qv_opts.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>

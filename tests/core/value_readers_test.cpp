@@ -1,5 +1,6 @@
 #include "core/message_buffer.h"
-#include "options/value_readers.h"
+#include "core/number_scan.h"
+#include "core/value_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // returns true on success, or false with its failure text in msg (a message
 // buffer of msg_buf_size characters, or null).
 
-#include "../core/vector4.h"
+#include "vector4.h"
 
 namespace quorvel {
 
@@ -25,20 +25,5 @@ bool read_int(const char* text, int& value, char* msg);
 // "number too large\n" for an overflowing literal. A literal too small for a
 // double reads as zero.
 bool read_double(const char* text, double& value, char* msg);
-
-// Scans an int as "%d" does: white space, an optional sign and digits.
-// Values beyond the int range give its ends. Returns the end of the digits,
-// or nullptr when there are none.
-const char* scan_int(const char* text, int& value);
-
-// White space as the C library's isspace sees it in the C locale.
-inline bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Scans a decimal literal starting exactly at text. Returns the end of the
-// literal and sets value (infinite on overflow, zero on underflow), or returns
-// nullptr when text does not start with one.
-const char* scan_decimal(const char* text, double& value);
 
 } // namespace quorvel

@@ -1,7 +1,7 @@
 #include "qv_opts.h"
 
 #include "../core/message_buffer.h"
-#include "value_readers.h"
+#include "../core/value_readers.h"
 
 #include <cstdio>
 #include <cstdlib>
