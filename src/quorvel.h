@@ -15,6 +15,7 @@
 #include "cells/centre_lists.h"
 #include "cells/hypercube_cell.h"
 #include "cells/pair_cell.h"
+#include "section/cell_topology.h"
 #include "section/edge_index.h"
 #include "section/section_planes.h"
 #include "scene/pov_writer.h"

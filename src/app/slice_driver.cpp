@@ -10,6 +10,7 @@
 #include "geom/geom.h"
 #include "geom/off_writer.h"
 #include "scene/pov_writer.h"
+#include "section/cell_topology.h"
 #include "section/edge_index.h"
 #include "section/section_planes.h"
 
@@ -17,32 +18,21 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace quorvel {
 
 namespace {
 
-// What every cell of a pack type shares: its facets, its edges and the
-// facets' vertex sets for the section.
-struct cell_topology {
+// The topology of the pack type's cells, from one cell at the origin.
+cell_topology topology_of(const packing& pack) {
     facet_list facets;
-    edge_index edges;
-    facet_vertex_sets vertex_sets;
-    std::size_t vertex_count = 0;
-    std::size_t polygon_count = 0;
-
-    explicit cell_topology(const packing& pack) {
-        pack.facets(facets);
-        cell_edges(facets, edges);
-        vertex_sets = make_facet_vertex_sets(facets);
-        vertex_list verts;
-        pack.vertices(verts, vector4(0, 0, 0, 0));
-        vertex_count = verts.size();
-        for (const facet& f : facets)
-            polygon_count += f.size();
-    }
-};
+    pack.facets(facets);
+    vertex_list verts;
+    pack.vertices(verts, vector4(0, 0, 0, 0));
+    return cell_topology(std::move(facets), verts.size());
+}
 
 // A cell is crossed when some vertex lies on the other side of w = 0 from the
 // first one, or either of them lies on it or very near it.
@@ -139,7 +129,7 @@ void check_packing_fits(const qv_opts& opts, const cell_topology& topology) {
 
 int run_slice(const qv_opts& opts) {
     const packing& pack = packing_for(opts.pack_type);
-    const cell_topology topology(pack);
+    const cell_topology topology = topology_of(pack);
     check_packing_fits(opts, topology);
 
     std::FILE* scene = stdout;
