@@ -34,16 +34,6 @@ cell_topology topology_of(const packing& pack) {
     return cell_topology(std::move(facets), verts.size());
 }
 
-// A cell is crossed when some vertex lies on the other side of w = 0 from the
-// first one, or either of them lies on it or very near it.
-bool is_crossed(const vertex_list& verts) {
-    const double w0 = verts[0].w;
-    for (std::size_t k = 1; k < verts.size(); k++)
-        if (w0 * verts[k].w < 1e-12)
-            return true;
-    return false;
-}
-
 // Adds a cell's projected points and its facets' polygons (a polygon that two
 // facets share becomes two faces) to the collected geometry.
 void collect_cell(geom_v& collected, const std::vector<vector3>& points,
@@ -82,7 +72,7 @@ void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
         const int cell_number = static_cast<int>(i);
         write_cell_arrays(out, cell_number, points, topology.edges);
         write_cell_shapes(out, cell_number);
-        if (is_crossed(verts)) {
+        if (cell_is_crossed(verts)) {
             planes.clear();
             section_planes(verts, topology.vertex_sets, apply(slice, centre), planes);
             write_cell_solid(out, planes, texture_index(centre, opts.pack_width));

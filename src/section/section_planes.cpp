@@ -17,16 +17,15 @@ std::vector<int> facet_vertex_set(const facet& f) {
     return set;
 }
 
-// A facet is cut when some vertex w times the facet's w of largest magnitude
-// is below 1e-12: vertices on both sides, or one on or very near w = 0. The
-// outcome does not depend on the order in which vertices are visited.
+// Measured against the facet's vertex of largest |w|, the outcome does not
+// depend on the order in which vertices are visited.
 bool facet_is_cut(const vertex_list& verts, const std::vector<int>& set) {
     double e = 0.0;
     for (int v : set)
         if (std::fabs(verts[v].w) > std::fabs(e))
             e = verts[v].w;
     for (int v : set)
-        if (e * verts[v].w < 1e-12)
+        if (meets_hyperplane(e, verts[v].w))
             return true;
     return false;
 }
@@ -78,6 +77,13 @@ void vertex_set_plane(plane_list& planes, const vertex_list& verts,
 }
 
 } // namespace
+
+bool cell_is_crossed(const vertex_list& verts) {
+    for (std::size_t k = 1; k < verts.size(); k++)
+        if (meets_hyperplane(verts[0].w, verts[k].w))
+            return true;
+    return false;
+}
 
 facet_vertex_sets make_facet_vertex_sets(const facet_list& facets) {
     facet_vertex_sets sets;

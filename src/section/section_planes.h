@@ -7,6 +7,16 @@
 
 namespace quorvel {
 
+// The one rule by which the section decides what meets w = 0: two vertices
+// whose w coordinates are a and b lie on different sides, or one lies on it
+// or very near it, when a·b < 1e-12. A cell is crossed when some vertex and
+// its first vertex meet the rule; a facet is cut when some vertex and the
+// facet's vertex of largest |w| do.
+inline bool meets_hyperplane(double a, double b) { return a * b < 1e-12; }
+
+// Whether the hyperplane w = 0 crosses the cell with these vertices.
+bool cell_is_crossed(const vertex_list& verts);
+
 // Per plane, a point on it and then its outward unit normal.
 using plane_list = std::vector<vector3>;
 

@@ -1,0 +1,51 @@
+#pragma once
+// The section of one convex cell by the hyperplane w = 0 as an exact convex
+// polyhedron in the scene's x, y, z.
+//
+// Takes the cell's vertices, already carried into the slice frame, and the
+// topology that every cell of its kind shares. Gives:
+// - vertices: the crossings of the cell's edges with w = 0 and the cell's
+//   vertices that lie on it, each point once;
+// - faces: one polygon per facet that the hyperplane cuts through, its
+//   vertices in order, counter-clockwise seen from outside the section;
+// - has_volume: false when the hyperplane only touches the cell (at a vertex,
+//   an edge or a facet) or misses it.
+// What meets w = 0 is decided by meets_hyperplane, the rule of the crossing
+// test and the section planes, so the three agree on which cells are cut.
+
+#include "../cells/cell.h"
+#include "cell_topology.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace quorvel {
+
+struct section_polyhedron {
+    std::vector<vector3> vertices;
+    // Face k's vertex indices are face_indices[face_starts[k]] up to
+    // face_indices[face_starts[k + 1]]; face_starts has one entry more than
+    // there are faces.
+    std::vector<int> face_indices;
+    std::vector<std::size_t> face_starts{0};
+    bool has_volume = false;
+
+    std::size_t face_count() const { return face_starts.size() - 1; }
+    std::span<const int> face(std::size_t k) const {
+        return {face_indices.data() + face_starts[k], face_starts[k + 1] - face_starts[k]};
+    }
+    void clear() {
+        vertices.clear();
+        face_indices.clear();
+        face_starts.assign(1, 0);
+        has_volume = false;
+    }
+};
+
+// Fills section (its buffers reused) with the section of the cell whose
+// transformed vertices are verts.
+void cell_section(const vertex_list& verts, const cell_topology& topology,
+                  section_polyhedron& section);
+
+} // namespace quorvel
