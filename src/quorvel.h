@@ -24,3 +24,4 @@
 #include "geom/geom.h"
 #include "geom/geom_reader.h"
 #include "geom/off_writer.h"
+#include "geom/section_colours.h"
