@@ -1,0 +1,61 @@
+// The section module's calls, over the WebAssembly module's exports. The
+// views returned by sections() look straight into the module's memory and
+// hold until the next update.
+
+const FLAG_LINES = 1;
+const FLAG_EXACT = 2;
+
+export class SectionCore {
+  constructor(module) {
+    this.module = module;
+    this.params = module._qv_malloc_doubles(8);
+  }
+
+  // Pack type and width; gives null, or the reason the module refused them.
+  setPacking(packType, width) {
+    const code = this.module._qv_set_packing(packType, width);
+    return code === 0 ? null : code === 1 ? 'unknown pack type' : 'bad width';
+  }
+
+  // Cuts the packing; lines also refills the projected cells, exact keeps the
+  // sections' vertices in double. Gives the number of cells cut with volume
+  // and the range of offsets along the unit normal, relative to the point,
+  // in which the cut meets the packing.
+  update(point, normal, { lines = true, exact = false } = {}) {
+    const m = this.module;
+    m.HEAPF64.set([...point, ...normal], this.params / 8);
+    const shells = m._qv_update(this.params, (lines ? FLAG_LINES : 0) | (exact ? FLAG_EXACT : 0));
+    const info = new Float64Array(m.HEAPF64.buffer, m._qv_buffer(5), 2);
+    return { shells, low: info[0], high: info[1] };
+  }
+
+  // Views of the last update's buffers.
+  buffers() {
+    const m = this.module;
+    const buffer = m.HEAPF32.buffer;
+    const corners = m._qv_count(0);
+    const linePoints = m._qv_count(1);
+    const shells = m._qv_count(2);
+    return {
+      corners,
+      linePoints,
+      positions: new Float32Array(buffer, m._qv_buffer(0), corners * 3),
+      normals: new Float32Array(buffer, m._qv_buffer(1), corners * 3),
+      colours: new Float32Array(buffer, m._qv_buffer(2), corners * 3),
+      lines: new Float32Array(buffer, m._qv_buffer(3), linePoints * 3),
+      shellStarts: new Uint32Array(buffer, m._qv_buffer(4), shells + 1),
+    };
+  }
+
+  // The exact sections of the last update made with exact: per shell its
+  // cell number, vertex count and face count, then x, y, z per vertex.
+  exact() {
+    const m = this.module;
+    return new Float64Array(m.HEAPF64.buffer, m._qv_buffer(6), m._qv_count(3));
+  }
+
+  // The colour of texture class 1 or 2, as r, g, b from 0 to 1.
+  classColour(texture) {
+    return [0, 1, 2].map((c) => this.module._qv_class_colour(texture, c));
+  }
+}

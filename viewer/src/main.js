@@ -1,0 +1,240 @@
+// The page: reads the fields and the address, asks the section module for
+// the section and hands its buffers to the scene. A value that does not read
+// leaves the last good section on screen and a message beside its field.
+import { loadCore } from './core.js';
+import { SectionScene } from './scene.js';
+import { disposeGroup, download, sectionGroup, toGlb, toStl } from './export.js';
+import { PACK_TYPES } from './objects.js';
+import {
+  commandLine, dot, formatHash, formatVector4, parseHash, pointAtOffset, readNormal,
+  readPackType, readVector4, readWidth, roundForDisplay, turnNormal, unit,
+} from './params.js';
+
+const $ = (id) => document.getElementById(id);
+const fields = {
+  pack: $('pack'), width: $('width'), point: $('point'), normal: $('normal'), lines: $('lines'),
+};
+const AXES = ['x', 'y', 'z', 'w'];
+const TURN_PER_PIXEL = 0.01;
+
+let core;
+let view;
+// The parameters of the section on screen; changed only by good values.
+let current = null;
+let loaded = { packType: 0, width: 0 };
+// The range of the slider: offsets of the cut along the unit normal.
+let range = { low: 0, high: 0 };
+
+function showErrors(errors) {
+  for (const name of ['pack', 'width', 'point', 'normal', 'lines', 'hash']) {
+    const message = errors[name] ?? '';
+    $(`${name}-error`).textContent = message;
+    fields[name]?.classList.toggle('bad', message !== '');
+  }
+}
+
+function showNote(text) {
+  $('note').textContent = text;
+}
+
+function fillFields(params) {
+  fields.pack.value = String(params.packType);
+  fields.width.value = String(params.width);
+  fields.point.value = formatVector4(params.point);
+  fields.normal.value = formatVector4(params.normal);
+  fields.lines.checked = params.lines;
+}
+
+function setSlider() {
+  const slider = $('offset');
+  const offset = dot(unit(current.normal), current.point);
+  slider.min = String(range.low);
+  slider.max = String(range.high);
+  slider.step = String(Math.max((range.high - range.low) / 1000, 1e-9));
+  slider.value = String(offset);
+  $('offset-value').textContent = `${offset.toFixed(3)} (${range.low.toFixed(3)} to ${range.high.toFixed(3)})`;
+}
+
+// Shows the section of params. lines: the projected cells changed too;
+// frame: point the camera at the result.
+function show(params, { lines = true, frame = false } = {}) {
+  const started = performance.now();
+  if (params.packType !== loaded.packType || params.width !== loaded.width) {
+    const refused = core.setPacking(params.packType, params.width);
+    if (refused) {
+      showErrors({ pack: refused });
+      return false;
+    }
+    loaded = { packType: params.packType, width: params.width };
+    lines = true;
+  }
+  const result = core.update(params.point, params.normal, { lines });
+  view.setSection(core.buffers(), lines);
+  const offset = dot(unit(params.normal), params.point);
+  range = { low: offset + result.low, high: offset + result.high };
+  current = params;
+  view.setLinesVisible(params.lines);
+  if (frame) view.frame();
+
+  setSlider();
+  $('cut-count').textContent = String(result.shells);
+  $('timing').textContent = `(section in ${(performance.now() - started).toFixed(1)} ms)`;
+  $('command').textContent = commandLine(params);
+  const hash = formatHash(params);
+  if (window.location.hash !== hash) history.replaceState(null, '', hash);
+  return true;
+}
+
+// Reads every field; shows the section when all of them read.
+function applyFields({ frame = true } = {}) {
+  const reads = {
+    pack: readPackType(fields.pack.value),
+    width: readWidth(fields.width.value),
+    point: readVector4(fields.point.value),
+    normal: readNormal(fields.normal.value),
+  };
+  const errors = {};
+  for (const [name, result] of Object.entries(reads)) if (result.error) errors[name] = result.error;
+  showErrors(errors);
+  if (Object.keys(errors).length) return;
+  show({
+    packType: reads.pack.value,
+    width: reads.width.value,
+    point: reads.point.value,
+    normal: reads.normal.value,
+    lines: fields.lines.checked,
+  }, { frame });
+}
+
+function applyHash() {
+  const { params, errors } = parseHash(window.location.hash);
+  showErrors(errors);
+  if (!params) return;
+  fillFields(params);
+  show(params, { frame: true });
+}
+
+function onSlider() {
+  if (!current) return;
+  const offset = Number($('offset').value);
+  const point = roundForDisplay(pointAtOffset(current.point, current.normal, offset));
+  fields.point.value = formatVector4(point);
+  showErrors({});
+  // Moving along the normal leaves the projected cells where they are.
+  show({ ...current, point }, { lines: false });
+}
+
+function setupTurnPad() {
+  const pad = $('turn-pad');
+  for (const select of [$('axis-h'), $('axis-v')])
+    select.append(...AXES.map((name, i) => new Option(name, String(i))));
+  $('axis-h').value = '0';
+  $('axis-v').value = '3';
+  let last = null;
+  pad.addEventListener('pointerdown', (event) => {
+    if (!current) return;
+    last = { x: event.clientX, y: event.clientY };
+    pad.setPointerCapture(event.pointerId);
+    pad.classList.add('dragging');
+  });
+  pad.addEventListener('pointermove', (event) => {
+    if (!last || !current) return;
+    const dx = event.clientX - last.x;
+    const dy = event.clientY - last.y;
+    last = { x: event.clientX, y: event.clientY };
+    let normal = turnNormal(current.normal, Number($('axis-h').value), dx * TURN_PER_PIXEL);
+    normal = turnNormal(normal, Number($('axis-v').value), -dy * TURN_PER_PIXEL);
+    normal = roundForDisplay(normal);
+    if (normal.every((x) => x === 0)) return;
+    fields.normal.value = formatVector4(normal);
+    showErrors({});
+    show({ ...current, normal });
+  });
+  const end = () => {
+    if (!last) return;
+    last = null;
+    pad.classList.remove('dragging');
+    view.frame();
+  };
+  pad.addEventListener('pointerup', end);
+  pad.addEventListener('pointercancel', end);
+}
+
+async function exportSection(kind) {
+  if (!current) return;
+  const group = sectionGroup(core.buffers(), [core.classColour(1), core.classColour(2)]);
+  try {
+    if (kind === 'glb') download(await toGlb(group), 'quorvel-section.glb', 'model/gltf-binary');
+    else download(toStl(group), 'quorvel-section.stl', 'model/stl');
+  } catch (error) {
+    showNote(`export failed: ${error.message ?? error}`);
+  } finally {
+    disposeGroup(group);
+  }
+}
+
+async function copyCommand() {
+  const text = $('command').textContent;
+  try {
+    await navigator.clipboard.writeText(text);
+    showNote('command line copied');
+  } catch {
+    // Without clipboard access, select the text for a manual copy.
+    const selection = window.getSelection();
+    selection.selectAllChildren($('command'));
+    showNote('press Ctrl+C to copy the selected command line');
+  }
+}
+
+async function start() {
+  fields.pack.append(...PACK_TYPES.map((entry) => new Option(entry.label, String(entry.packType))));
+  view = new SectionScene($('view'));
+  core = await loadCore((text) => showNote(text));
+
+  fields.pack.addEventListener('change', () => applyFields());
+  for (const name of ['width', 'point', 'normal'])
+    fields[name].addEventListener('change', () => applyFields());
+  fields.lines.addEventListener('change', () => {
+    if (!current) return;
+    current = { ...current, lines: fields.lines.checked };
+    show(current, { lines: false });
+  });
+  $('offset').addEventListener('input', onSlider);
+  $('frame').addEventListener('click', () => view.frame());
+  $('copy').addEventListener('click', copyCommand);
+  $('export-glb').addEventListener('click', () => exportSection('glb'));
+  $('export-stl').addEventListener('click', () => exportSection('stl'));
+  setupTurnPad();
+  window.addEventListener('hashchange', applyHash);
+
+  applyHash();
+  if (!current) {
+    // A bad address at load: show the defaults beside its messages.
+    const { params } = parseHash('');
+    const errors = parseHash(window.location.hash).errors;
+    fillFields(params);
+    show(params, { frame: true });
+    showErrors(errors);
+    history.replaceState(null, '', window.location.hash);
+  }
+  document.body.dataset.ready = 'true';
+}
+
+// The hook that the benchmark drives: times one update of the section and the
+// GPU buffers, without the page's text.
+window.quorvelViewer = {
+  timeUpdate(params, lines) {
+    if (params.packType !== loaded.packType || params.width !== loaded.width) {
+      core.setPacking(params.packType, params.width);
+      loaded = { packType: params.packType, width: params.width };
+    }
+    const started = performance.now();
+    core.update(params.point, params.normal, { lines });
+    view.setSection(core.buffers(), lines);
+    view.renderNow();
+    view.renderer.getContext().finish();
+    return performance.now() - started;
+  },
+};
+
+start().catch((error) => showNote(`the viewer could not start: ${error.message ?? error}`));

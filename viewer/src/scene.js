@@ -1,0 +1,148 @@
+// The three.js side: one mesh for the whole section and one set of line
+// segments for the projected cells, whose GPU buffers are reused from update
+// to update and grow only when a section outgrows them.
+import * as THREE from 'three';
+import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+
+// A buffer geometry with growable attributes of three floats per item.
+class ReusedGeometry {
+  constructor(names) {
+    this.names = names;
+    this.capacity = 0;
+    this.geometry = new THREE.BufferGeometry();
+  }
+
+  // Copies count items of each source view (in names order) to the GPU.
+  set(count, sources) {
+    if (count > this.capacity) {
+      let capacity = Math.max(1024, this.capacity);
+      while (capacity < count) capacity *= 2;
+      // A new geometry frees the old GPU buffers with it.
+      this.geometry.dispose();
+      this.geometry = new THREE.BufferGeometry();
+      for (const name of this.names) {
+        const attribute = new THREE.BufferAttribute(new Float32Array(capacity * 3), 3);
+        attribute.setUsage(THREE.DynamicDrawUsage);
+        this.geometry.setAttribute(name, attribute);
+      }
+      this.capacity = capacity;
+    }
+    this.names.forEach((name, i) => {
+      const attribute = this.geometry.getAttribute(name);
+      attribute.array.set(sources[i]);
+      attribute.clearUpdateRanges();
+      attribute.addUpdateRange(0, count * 3);
+      attribute.needsUpdate = true;
+    });
+    this.geometry.setDrawRange(0, count);
+    this.count = count;
+  }
+}
+
+export class SectionScene {
+  constructor(canvas) {
+    this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true });
+    this.renderer.setPixelRatio(window.devicePixelRatio || 1);
+    this.renderer.setClearColor(0xffffff);
+    this.scene = new THREE.Scene();
+    this.camera = new THREE.PerspectiveCamera(40, 1, 0.01, 1000);
+    this.camera.position.set(6, 4, 10);
+    this.controls = new OrbitControls(this.camera, canvas);
+    this.controls.addEventListener('change', () => this.requestRender());
+
+    this.scene.add(new THREE.HemisphereLight(0xffffff, 0x8090a0, 1.6));
+    const light = new THREE.DirectionalLight(0xffffff, 1.6);
+    light.position.set(0.5, 1, 0.8);
+    this.camera.add(light);
+    this.scene.add(this.camera);
+
+    this.section = new ReusedGeometry(['position', 'normal', 'color']);
+    this.sectionMaterial = new THREE.MeshLambertMaterial({ vertexColors: true, side: THREE.DoubleSide });
+    this.sectionMesh = new THREE.Mesh(this.section.geometry, this.sectionMaterial);
+    this.lines = new ReusedGeometry(['position']);
+    this.lineMaterial = new THREE.LineBasicMaterial({ color: 0x303040, transparent: true, opacity: 0.35 });
+    this.lineMesh = new THREE.LineSegments(this.lines.geometry, this.lineMaterial);
+    // The draw ranges change every update; bounds are computed for framing only.
+    this.sectionMesh.frustumCulled = false;
+    this.lineMesh.frustumCulled = false;
+    this.scene.add(this.sectionMesh, this.lineMesh);
+
+    this.pending = false;
+    this.resize();
+    new ResizeObserver(() => this.resize()).observe(canvas);
+  }
+
+  resize() {
+    const canvas = this.renderer.domElement;
+    const width = canvas.clientWidth || 1;
+    const height = canvas.clientHeight || 1;
+    this.renderer.setSize(width, height, false);
+    this.camera.aspect = width / height;
+    this.camera.updateProjectionMatrix();
+    this.requestRender();
+  }
+
+  // Takes the buffers of an update; lines only when the update refilled them.
+  setSection(buffers, withLines) {
+    this.section.set(buffers.corners, [buffers.positions, buffers.normals, buffers.colours]);
+    this.sectionMesh.geometry = this.section.geometry;
+    if (withLines) {
+      this.lines.set(buffers.linePoints, [buffers.lines]);
+      this.lineMesh.geometry = this.lines.geometry;
+    }
+    this.requestRender();
+  }
+
+  setLinesVisible(visible) {
+    this.lineMesh.visible = visible;
+    this.requestRender();
+  }
+
+  // The box around what is shown, from the used part of the buffers.
+  bounds() {
+    const box = new THREE.Box3();
+    const grow = (reused) => {
+      const array = reused.geometry.getAttribute('position')?.array;
+      for (let i = 0; i < (reused.count ?? 0) * 3; i += 3)
+        box.expandByPoint(new THREE.Vector3(array[i], array[i + 1], array[i + 2]));
+    };
+    grow(this.section);
+    if (this.lineMesh.visible) grow(this.lines);
+    return box;
+  }
+
+  // Points the camera at what is shown, from its present direction, at a
+  // distance at which the whole bounding sphere fits.
+  frame() {
+    const box = this.bounds();
+    if (box.isEmpty()) return;
+    const sphere = box.getBoundingSphere(new THREE.Sphere());
+    const radius = Math.max(sphere.radius, 0.5);
+    const fov = THREE.MathUtils.degToRad(this.camera.fov);
+    const halfAngle = Math.min(fov, 2 * Math.atan(Math.tan(fov / 2) * this.camera.aspect)) / 2;
+    const distance = (radius / Math.sin(halfAngle)) * 1.08;
+    const direction = this.camera.position.clone().sub(this.controls.target).normalize();
+    if (direction.lengthSq() === 0) direction.set(0.5, 0.35, 0.8).normalize();
+    this.controls.target.copy(sphere.center);
+    this.camera.position.copy(sphere.center).addScaledVector(direction, distance);
+    this.camera.near = Math.max(distance - radius * 1.5, distance / 1000);
+    this.camera.far = distance + radius * 1.5;
+    this.camera.updateProjectionMatrix();
+    this.controls.update();
+    this.requestRender();
+  }
+
+  requestRender() {
+    if (this.pending) return;
+    this.pending = true;
+    requestAnimationFrame(() => {
+      this.pending = false;
+      this.renderer.render(this.scene, this.camera);
+    });
+  }
+
+  // Renders at once, for timing: the GPU work of an update is then done.
+  renderNow() {
+    this.renderer.render(this.scene, this.camera);
+  }
+}

@@ -1,0 +1,63 @@
+// Headless Chromium for the viewer's tests and benchmark: the browser found
+// in QUORVEL_CHROMIUM or on PATH, with software WebGL, driven by Playwright,
+// on a page served from the built files.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { serve } from '../serve.mjs';
+
+export function findChromium() {
+  if (process.env.QUORVEL_CHROMIUM) return process.env.QUORVEL_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  return null;
+}
+
+const FLAGS = [
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+  '--use-gl=angle',
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+  '--ignore-gpu-blocklist',
+];
+
+// The built viewer in DIST (QUORVEL_VIEWER_DIST), served, and a browser.
+export async function openViewer({ dist = process.env.QUORVEL_VIEWER_DIST, width = 1200, height = 800 } = {}) {
+  if (!dist) throw new Error('QUORVEL_VIEWER_DIST names no built viewer');
+  const executablePath = findChromium();
+  if (!executablePath) throw new Error('no chromium on PATH (or set QUORVEL_CHROMIUM)');
+  const { server, url } = await serve(dist);
+  const browser = await chromium.launch({ executablePath, args: FLAGS, headless: true });
+  const context = await browser.newContext({ viewport: { width, height }, acceptDownloads: true });
+  return {
+    url,
+    context,
+    async close() {
+      await browser.close();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+// A new page at the viewer with hash, its console messages and page errors
+// collected; resolves once the page says it is ready.
+export async function loadPage(context, url, hash = '') {
+  const page = await context.newPage();
+  const messages = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error' || message.type() === 'warning')
+      messages.push(`${message.type()}: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => messages.push(`pageerror: ${error.message}`));
+  await page.goto(url + hash);
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
+  return { page, messages };
+}

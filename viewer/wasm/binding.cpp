@@ -1,0 +1,230 @@
+// The viewer's entry into the library: one call per update cuts the whole
+// packing and fills flat buffers that the page reads as typed-array views of
+// the module's memory. The buffers live as long as the module and are reused
+// from update to update, so an update allocates only when a section outgrows
+// every earlier one.
+
+#include "cells/centre_lists.h"
+#include "core/slice_frame.h"
+#include "geom/section_colours.h"
+#include "section/cell_topology.h"
+#include "section/section_planes.h"
+#include "section/section_polyhedron.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace quorvel;
+
+struct viewer_state {
+    const packing* pack = nullptr;
+    int pack_width = 0;
+    centre_list centres;
+    cell_topology topology;
+
+    // The section: one shell per cell cut with volume, as a triangle soup
+    // with flat normals and the shell's class colour at every vertex.
+    std::vector<float> positions;
+    std::vector<float> normals;
+    std::vector<float> colours;
+    // First vertex of each shell in positions, and one past the last.
+    std::vector<std::uint32_t> shell_starts;
+    // The projected cells: two points per edge.
+    std::vector<float> lines;
+    // With exact output, per shell: its cell number, vertex count and face
+    // count, then the section's vertices as doubles.
+    std::vector<double> exact;
+    // Lowest and highest w of any transformed vertex: the cut meets the
+    // packing while it moves along its normal by an amount between them.
+    double info[2] = {0.0, 0.0};
+
+    // Reused from cell to cell.
+    vertex_list verts;
+    section_polyhedron section;
+};
+
+viewer_state state;
+
+// The flags of qv_update.
+enum update_flags { with_lines = 1, with_exact = 2 };
+
+void put(std::vector<float>& out, const vector3& v) {
+    out.push_back(static_cast<float>(v.x));
+    out.push_back(static_cast<float>(v.y));
+    out.push_back(static_cast<float>(v.z));
+}
+
+vector3 cross3(const vector3& a, const vector3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// Appends the section's faces as triangle fans, each with its face's normal.
+void add_shell(const section_polyhedron& section, const rgb_colour& colour) {
+    const std::vector<vector3>& v = section.vertices;
+    for (std::size_t k = 0; k < section.face_count(); k++) {
+        std::span<const int> face = section.face(k);
+        if (face.size() < 3)
+            continue;
+        // Newell's normal: robust for any convex polygon, collinear corners too.
+        vector3 n;
+        for (std::size_t i = 0; i < face.size(); i++) {
+            const vector3& a = v[face[i]];
+            const vector3& b = v[face[(i + 1) % face.size()]];
+            n = n + cross3(a, b);
+        }
+        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        if (len > 0)
+            n = n * (1.0 / len);
+        for (std::size_t i = 1; i + 1 < face.size(); i++) {
+            for (int corner : {face[0], face[i], face[i + 1]}) {
+                put(state.positions, v[corner]);
+                put(state.normals, n);
+                state.colours.push_back(static_cast<float>(colour.r));
+                state.colours.push_back(static_cast<float>(colour.g));
+                state.colours.push_back(static_cast<float>(colour.b));
+            }
+        }
+    }
+}
+
+void clear_output(bool lines_too) {
+    state.positions.clear();
+    state.normals.clear();
+    state.colours.clear();
+    state.shell_starts.assign(1, 0);
+    state.exact.clear();
+    if (lines_too)
+        state.lines.clear();
+}
+
+} // namespace
+
+extern "C" {
+
+// Chooses the packing: pack type 1, 2 or 3 and a width of at least 1.
+// Returns 0, or 1 for an unknown pack type, 2 for a bad width.
+int qv_set_packing(int pack_type, int pack_width) {
+    if (pack_type < 1 || pack_type > 3)
+        return 1;
+    if (pack_width < 1 || centre_count(pack_type, pack_width) == 0)
+        return 2;
+    const packing& pack = packing_for(pack_type);
+    if (state.pack != &pack) {
+        facet_list facets;
+        pack.facets(facets);
+        vertex_list verts;
+        pack.vertices(verts, vector4(0, 0, 0, 0));
+        state.topology = cell_topology(std::move(facets), verts.size());
+    }
+    state.pack = &pack;
+    state.pack_width = pack_width;
+    state.centres = state.pack->centres(pack_width);
+    clear_output(true);
+    return 0;
+}
+
+// Cuts the packing by the hyperplane through params[0..3] with the normal
+// params[4..7]. Flag with_lines also refills the projected cells, which only
+// change when the cut turns or moves across its normal; with_exact keeps the
+// sections' vertices in double. Returns the number of cells cut with volume,
+// or -1 before a packing is chosen.
+int qv_update(const double* params, int flags) {
+    clear_output((flags & with_lines) != 0);
+    if (!state.pack)
+        return -1;
+    const vector4 point(params[0], params[1], params[2], params[3]);
+    const vector4 normal(params[4], params[5], params[6], params[7]);
+    const xform4 slice = make_slice_transform(point, normal, false);
+
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    int shells = 0;
+    for (std::size_t cell = 0; cell < state.centres.size(); cell++) {
+        const vector4& centre = state.centres[cell];
+        state.verts.clear();
+        state.pack->vertices(state.verts, centre);
+        for (vector4& v : state.verts) {
+            v = apply(slice, v);
+            low = std::min(low, v.w);
+            high = std::max(high, v.w);
+        }
+        if (flags & with_lines)
+            for (const edge_key& e : state.topology.edges) {
+                const vector4& a = state.verts[e[0]];
+                const vector4& b = state.verts[e[1]];
+                put(state.lines, vector3(a.x, a.y, a.z));
+                put(state.lines, vector3(b.x, b.y, b.z));
+            }
+        if (!cell_is_crossed(state.verts))
+            continue;
+        cell_section(state.verts, state.topology, state.section);
+        if (!state.section.has_volume)
+            continue;
+        const int texture = texture_index(centre, state.pack_width);
+        add_shell(state.section, section_class_colour[texture - 1]);
+        state.shell_starts.push_back(static_cast<std::uint32_t>(state.positions.size() / 3));
+        shells++;
+        if (flags & with_exact) {
+            const section_polyhedron& s = state.section;
+            state.exact.insert(state.exact.end(),
+                               {static_cast<double>(cell), static_cast<double>(s.vertices.size()),
+                                static_cast<double>(s.face_count())});
+            for (const vector3& v : s.vertices)
+                state.exact.insert(state.exact.end(), {v.x, v.y, v.z});
+        }
+    }
+    state.info[0] = low;
+    state.info[1] = high;
+    return shells;
+}
+
+// Buffers of the last update: 0 positions, 1 normals, 2 colours (three floats
+// per triangle corner), 3 line points (three floats each), 4 shell starts
+// (uint32, in corners, one more than there are shells), 5 the lowest and
+// highest transformed w (two doubles), 6 the exact sections (doubles).
+const void* qv_buffer(int which) {
+    switch (which) {
+    case 0: return state.positions.data();
+    case 1: return state.normals.data();
+    case 2: return state.colours.data();
+    case 3: return state.lines.data();
+    case 4: return state.shell_starts.data();
+    case 5: return state.info;
+    case 6: return state.exact.data();
+    default: return nullptr;
+    }
+}
+
+// Counts of the last update: 0 triangle corners, 1 line points, 2 shells,
+// 3 doubles of the exact sections.
+int qv_count(int which) {
+    switch (which) {
+    case 0: return static_cast<int>(state.positions.size() / 3);
+    case 1: return static_cast<int>(state.lines.size() / 3);
+    case 2: return static_cast<int>(state.shell_starts.size() - 1);
+    case 3: return static_cast<int>(state.exact.size());
+    default: return 0;
+    }
+}
+
+// Channel 0, 1 or 2 of the colour of texture class 1 or 2.
+double qv_class_colour(int texture, int channel) {
+    if (texture < 1 || texture > 2 || channel < 0 || channel > 2)
+        return 0.0;
+    const rgb_colour& c = section_class_colour[texture - 1];
+    return channel == 0 ? c.r : channel == 1 ? c.g : c.b;
+}
+
+// Room for count doubles that the page fills with parameters.
+double* qv_malloc_doubles(int count) {
+    return static_cast<double*>(std::malloc(sizeof(double) * static_cast<std::size_t>(count)));
+}
+
+} // extern "C"

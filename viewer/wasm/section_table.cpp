@@ -1,0 +1,81 @@
+// The native side of the WebAssembly comparison: reads cuts, one a line as
+// "pack_type width px,py,pz,pw nx,ny,nz,nw", and writes per cut one line of
+// JSON, a flat array that holds for every cell cut with volume its cell
+// number, vertex count and face count, then its section's vertices (x, y, z
+// each). The module's exact output has the same layout.
+
+#include "cells/centre_lists.h"
+#include "core/slice_frame.h"
+#include "section/cell_topology.h"
+#include "section/section_planes.h"
+#include "section/section_polyhedron.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <utility>
+
+using namespace quorvel;
+
+namespace {
+
+bool read_four(std::istream& in, vector4& v) {
+    char comma;
+    return static_cast<bool>(in >> v.x >> comma >> v.y >> comma >> v.z >> comma >> v.w);
+}
+
+void put(bool& first, double value) {
+    std::printf(first ? "%.17g" : ",%.17g", value);
+    first = false;
+}
+
+} // namespace
+
+int main() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream in(line);
+        int pack_type = 0;
+        int width = 0;
+        vector4 point;
+        vector4 normal;
+        if (!(in >> pack_type >> width) || !read_four(in, point) || !read_four(in, normal) ||
+            pack_type < 1 || pack_type > 3 || width < 1) {
+            std::fprintf(stderr, "section_table: bad line: %s\n", line.c_str());
+            return 1;
+        }
+        const packing& pack = packing_for(pack_type);
+        facet_list facets;
+        pack.facets(facets);
+        vertex_list verts;
+        pack.vertices(verts, vector4(0, 0, 0, 0));
+        const cell_topology topology(std::move(facets), verts.size());
+        const xform4 slice = make_slice_transform(point, normal, false);
+        const centre_list centres = pack.centres(width);
+        section_polyhedron section;
+        bool first = true;
+        std::printf("[");
+        for (std::size_t cell = 0; cell < centres.size(); cell++) {
+            verts.clear();
+            pack.vertices(verts, centres[cell]);
+            for (vector4& v : verts)
+                v = apply(slice, v);
+            if (!cell_is_crossed(verts))
+                continue;
+            cell_section(verts, topology, section);
+            if (!section.has_volume)
+                continue;
+            put(first, static_cast<double>(cell));
+            put(first, static_cast<double>(section.vertices.size()));
+            put(first, static_cast<double>(section.face_count()));
+            for (const vector3& v : section.vertices) {
+                put(first, v.x);
+                put(first, v.y);
+                put(first, v.z);
+            }
+        }
+        std::printf("]\n");
+    }
+    return 0;
+}
