@@ -1,7 +1,8 @@
 // A static file server for the built viewer on the loopback address, for
 // tools/viewer, the tests and the benchmark. As a program:
 //   node serve.mjs DIR [PORT]
-// serves DIR and prints the page's URL.
+// serves DIR and prints the page's URL; without PORT it takes 8080, or a
+// free port when 8080 is taken.
 import http from 'node:http';
 import fs from 'node:fs/promises';
 import path from 'node:path';
@@ -54,7 +55,10 @@ if (import.meta.url === pathToFileURL(process.argv[1] ?? '').href) {
     process.exit(2);
   }
   try {
-    const { url } = await serve(root, Number(port ?? 8080));
+    const { url } = await serve(root, Number(port ?? 8080)).catch((error) => {
+      if (port === undefined && error.code === 'EADDRINUSE') return serve(root, 0);
+      throw error;
+    });
     console.log(`quorvel viewer: ${url}`);
     console.log('(Ctrl+C stops the server)');
   } catch (error) {

@@ -38,8 +38,9 @@ struct viewer_state {
     std::vector<std::uint32_t> shell_starts;
     // The projected cells: two points per edge.
     std::vector<float> lines;
-    // With exact output, per shell: its cell number, vertex count and face
-    // count, then the section's vertices as doubles.
+    // With exact output, per shell: its cell number, texture class, vertex
+    // count and face count, the section's vertices (x, y, z each), then per
+    // face its size and its vertex indices, all as doubles.
     std::vector<double> exact;
     // Lowest and highest w of any transformed vertex: the cut meets the
     // packing while it moves along its normal by an amount between them.
@@ -91,6 +92,20 @@ void add_shell(const section_polyhedron& section, const rgb_colour& colour) {
                 state.colours.push_back(static_cast<float>(colour.b));
             }
         }
+    }
+}
+
+void add_exact(std::size_t cell, int texture, const section_polyhedron& s) {
+    std::vector<double>& out = state.exact;
+    out.insert(out.end(), {static_cast<double>(cell), static_cast<double>(texture),
+                           static_cast<double>(s.vertices.size()),
+                           static_cast<double>(s.face_count())});
+    for (const vector3& v : s.vertices)
+        out.insert(out.end(), {v.x, v.y, v.z});
+    for (std::size_t k = 0; k < s.face_count(); k++) {
+        out.push_back(static_cast<double>(s.face(k).size()));
+        for (int index : s.face(k))
+            out.push_back(index);
     }
 }
 
@@ -171,14 +186,8 @@ int qv_update(const double* params, int flags) {
         add_shell(state.section, section_class_colour[texture - 1]);
         state.shell_starts.push_back(static_cast<std::uint32_t>(state.positions.size() / 3));
         shells++;
-        if (flags & with_exact) {
-            const section_polyhedron& s = state.section;
-            state.exact.insert(state.exact.end(),
-                               {static_cast<double>(cell), static_cast<double>(s.vertices.size()),
-                                static_cast<double>(s.face_count())});
-            for (const vector3& v : s.vertices)
-                state.exact.insert(state.exact.end(), {v.x, v.y, v.z});
-        }
+        if (flags & with_exact)
+            add_exact(cell, texture, state.section);
     }
     state.info[0] = low;
     state.info[1] = high;

@@ -1,8 +1,9 @@
 // The native side of the WebAssembly comparison: reads cuts, one a line as
 // "pack_type width px,py,pz,pw nx,ny,nz,nw", and writes per cut one line of
 // JSON, a flat array that holds for every cell cut with volume its cell
-// number, vertex count and face count, then its section's vertices (x, y, z
-// each). The module's exact output has the same layout.
+// number, texture class, vertex count and face count, its section's vertices
+// (x, y, z each), then per face its size and vertex indices. The module's
+// exact output has the same layout.
 
 #include "cells/centre_lists.h"
 #include "core/slice_frame.h"
@@ -67,12 +68,18 @@ int main() {
             if (!section.has_volume)
                 continue;
             put(first, static_cast<double>(cell));
+            put(first, texture_index(centres[cell], width));
             put(first, static_cast<double>(section.vertices.size()));
             put(first, static_cast<double>(section.face_count()));
             for (const vector3& v : section.vertices) {
                 put(first, v.x);
                 put(first, v.y);
                 put(first, v.z);
+            }
+            for (std::size_t k = 0; k < section.face_count(); k++) {
+                put(first, static_cast<double>(section.face(k).size()));
+                for (int index : section.face(k))
+                    put(first, index);
             }
         }
         std::printf("]\n");
