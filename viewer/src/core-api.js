@@ -5,6 +5,27 @@
 const FLAG_LINES = 1;
 const FLAG_EXACT = 2;
 
+// Splits the exact layout (per shell: cell number, texture class, vertex
+// count, face count, x, y, z per vertex, then per face its size and vertex
+// indices) into shells.
+export function splitShells(flat) {
+  const shells = [];
+  for (let i = 0; i < flat.length;) {
+    const [cell, texture, vertexCount, faceCount] = flat.slice(i, i + 4);
+    i += 4;
+    const vertices = Array.from(flat.slice(i, i + 3 * vertexCount));
+    i += 3 * vertexCount;
+    const faces = [];
+    for (let k = 0; k < faceCount; k++) {
+      const size = flat[i];
+      faces.push(Array.from(flat.slice(i + 1, i + 1 + size)));
+      i += 1 + size;
+    }
+    shells.push({ cell, texture, vertices, faces });
+  }
+  return shells;
+}
+
 export class SectionCore {
   constructor(module) {
     this.module = module;
@@ -47,8 +68,8 @@ export class SectionCore {
     };
   }
 
-  // The exact sections of the last update made with exact: per shell its
-  // cell number, vertex count and face count, then x, y, z per vertex.
+  // The exact sections of the last update made with exact, in the layout
+  // that splitShells reads.
   exact() {
     const m = this.module;
     return new Float64Array(m.HEAPF64.buffer, m._qv_buffer(6), m._qv_count(3));

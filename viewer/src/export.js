@@ -1,52 +1,56 @@
-// Export of the current section: one mesh per shell (a cell cut with
-// volume) in its class's colour, written by three.js's binary glTF and STL
-// exporters.
+// Export of the current section in the library's mesh layout: every shell
+// (a cell cut with volume) keeps vertices of its own, its faces split into
+// fans of triangles, and the shells of one texture class form one primitive
+// with that class's material, "tx1" or "tx2", its colour the base colour.
+// Written by three.js's binary glTF and STL exporters.
 import * as THREE from 'three';
 import { GLTFExporter } from 'three/addons/exporters/GLTFExporter.js';
 import { STLExporter } from 'three/addons/exporters/STLExporter.js';
 
-// The section as a group of shell meshes, from the buffers of an update.
-export function sectionGroup(buffers, classColours) {
-  const materials = classColours.map((rgb, k) => {
-    const material = new THREE.MeshStandardMaterial({ metalness: 0, roughness: 0.6 });
-    material.color.setRGB(rgb[0], rgb[1], rgb[2], THREE.SRGBColorSpace);
-    material.name = `class ${k + 1}`;
-    return material;
-  });
-  const group = new THREE.Group();
-  group.name = 'section';
-  const starts = buffers.shellStarts;
-  for (let s = 0; s + 1 < starts.length; s++) {
-    const from = starts[s] * 3;
-    const to = starts[s + 1] * 3;
-    const geometry = new THREE.BufferGeometry();
-    geometry.setAttribute('position', new THREE.BufferAttribute(buffers.positions.slice(from, to), 3));
-    geometry.setAttribute('normal', new THREE.BufferAttribute(buffers.normals.slice(from, to), 3));
-    const c = buffers.colours;
-    const texture = classColours.findIndex(
-      (rgb) => Math.abs(rgb[0] - c[from]) < 1e-6 && Math.abs(rgb[1] - c[from + 1]) < 1e-6 && Math.abs(rgb[2] - c[from + 2]) < 1e-6,
-    );
-    const mesh = new THREE.Mesh(geometry, materials[Math.max(texture, 0)]);
-    mesh.name = `shell ${s}`;
-    group.add(mesh);
+// The section as one mesh, from the exact shells of an update.
+export function sectionMesh(shells, classColours) {
+  const positions = [];
+  const indices = [];
+  const geometry = new THREE.BufferGeometry();
+  const materials = [];
+  for (const texture of [1, 2]) {
+    const first = indices.length;
+    for (const shell of shells) {
+      if (shell.texture !== texture) continue;
+      const base = positions.length / 3;
+      positions.push(...shell.vertices);
+      for (const face of shell.faces)
+        for (let i = 1; i + 1 < face.length; i++) indices.push(base + face[0], base + face[i], base + face[i + 1]);
+    }
+    if (indices.length === first) continue;
+    const [r, g, b] = classColours[texture - 1];
+    const material = new THREE.MeshStandardMaterial({ metalness: 0, roughness: 1 });
+    material.color.setRGB(r, g, b, THREE.LinearSRGBColorSpace);
+    material.name = `tx${texture}`;
+    geometry.addGroup(first, indices.length - first, materials.length);
+    materials.push(material);
   }
-  return group;
+  geometry.setAttribute('position', new THREE.Float32BufferAttribute(positions, 3));
+  geometry.setIndex(new THREE.Uint32BufferAttribute(indices, 1));
+  const mesh = new THREE.Mesh(geometry, materials);
+  mesh.name = 'section';
+  return mesh;
 }
 
-export function disposeGroup(group) {
-  group.traverse((object) => object.geometry?.dispose());
+export function disposeMesh(mesh) {
+  mesh.geometry.dispose();
+  for (const material of mesh.material) material.dispose();
 }
 
-// The group as a binary glTF file (ArrayBuffer).
-export function toGlb(group) {
-  return new GLTFExporter().parseAsync(group, { binary: true });
+// The mesh as a binary glTF file (ArrayBuffer).
+export function toGlb(mesh) {
+  return new GLTFExporter().parseAsync(mesh, { binary: true });
 }
 
-// The group as a binary STL file (ArrayBuffer).
-export function toStl(group) {
-  group.updateMatrixWorld(true);
-  const view = new STLExporter().parse(group, { binary: true });
-  return view.buffer;
+// The mesh as a binary STL file (ArrayBuffer).
+export function toStl(mesh) {
+  mesh.updateMatrixWorld(true);
+  return new STLExporter().parse(mesh, { binary: true }).buffer;
 }
 
 export function download(data, name, type) {

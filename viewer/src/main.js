@@ -3,11 +3,12 @@
 // leaves the last good section on screen and a message beside its field.
 import { loadCore } from './core.js';
 import { SectionScene } from './scene.js';
-import { disposeGroup, download, sectionGroup, toGlb, toStl } from './export.js';
+import { disposeMesh, download, sectionMesh, toGlb, toStl } from './export.js';
+import { splitShells } from './core-api.js';
 import { PACK_TYPES } from './objects.js';
 import {
   commandLine, dot, formatHash, formatVector4, parseHash, pointAtOffset, readNormal,
-  readPackType, readVector4, readWidth, roundForDisplay, turnNormal, unit,
+  planeOf, readPackType, readVector4, readWidth, roundForDisplay, turnInPlane, unit,
 } from './params.js';
 
 const $ = (id) => document.getElementById(id);
@@ -130,20 +131,26 @@ function setupTurnPad() {
     select.append(...AXES.map((name, i) => new Option(name, String(i))));
   $('axis-h').value = '0';
   $('axis-v').value = '3';
-  let last = null;
+  // A drag turns the normal in two planes fixed when it starts: the plane
+  // of the normal and one axis for horizontal moves, of the other axis for
+  // vertical ones. Fixed planes carry the normal through an axis smoothly.
+  let drag = null;
   pad.addEventListener('pointerdown', (event) => {
     if (!current) return;
-    last = { x: event.clientX, y: event.clientY };
+    drag = {
+      x: event.clientX,
+      y: event.clientY,
+      start: unit(current.normal),
+      horizontal: planeOf(current.normal, Number($('axis-h').value)),
+      vertical: planeOf(current.normal, Number($('axis-v').value)),
+    };
     pad.setPointerCapture(event.pointerId);
     pad.classList.add('dragging');
   });
   pad.addEventListener('pointermove', (event) => {
-    if (!last || !current) return;
-    const dx = event.clientX - last.x;
-    const dy = event.clientY - last.y;
-    last = { x: event.clientX, y: event.clientY };
-    let normal = turnNormal(current.normal, Number($('axis-h').value), dx * TURN_PER_PIXEL);
-    normal = turnNormal(normal, Number($('axis-v').value), -dy * TURN_PER_PIXEL);
+    if (!drag || !current) return;
+    let normal = turnInPlane(drag.start, drag.horizontal, (event.clientX - drag.x) * TURN_PER_PIXEL);
+    normal = turnInPlane(normal, drag.vertical, -(event.clientY - drag.y) * TURN_PER_PIXEL);
     normal = roundForDisplay(normal);
     if (normal.every((x) => x === 0)) return;
     fields.normal.value = formatVector4(normal);
@@ -151,8 +158,8 @@ function setupTurnPad() {
     show({ ...current, normal });
   });
   const end = () => {
-    if (!last) return;
-    last = null;
+    if (!drag) return;
+    drag = null;
     pad.classList.remove('dragging');
     view.frame();
   };
@@ -162,14 +169,16 @@ function setupTurnPad() {
 
 async function exportSection(kind) {
   if (!current) return;
-  const group = sectionGroup(core.buffers(), [core.classColour(1), core.classColour(2)]);
+  // The exact shells of the section on screen; the drawn buffers stay as they are.
+  core.update(current.point, current.normal, { lines: false, exact: true });
+  const mesh = sectionMesh(splitShells(core.exact()), [core.classColour(1), core.classColour(2)]);
   try {
-    if (kind === 'glb') download(await toGlb(group), 'quorvel-section.glb', 'model/gltf-binary');
-    else download(toStl(group), 'quorvel-section.stl', 'model/stl');
+    if (kind === 'glb') download(await toGlb(mesh), 'quorvel-section.glb', 'model/gltf-binary');
+    else download(toStl(mesh), 'quorvel-section.stl', 'model/stl');
   } catch (error) {
     showNote(`export failed: ${error.message ?? error}`);
   } finally {
-    disposeGroup(group);
+    disposeMesh(mesh);
   }
 }
 

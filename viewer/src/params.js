@@ -129,19 +129,29 @@ export function dot(a, b) {
   return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
 }
 
-// The normal turned by angle (radians) in the plane that it spans with the
-// coordinate axis (0 to 3). When the normal lies along that axis the plane is
-// not defined, and the next axis serves, so a drag never locks.
-export function turnNormal(normal, axis, angle) {
-  const n = unit(normal);
+// The plane that the normal spans with a coordinate axis (0 to 3), as the
+// unit normal p and the unit direction q in it orthogonal to p. When the
+// normal lies along that axis the plane is not defined, and the next axis
+// serves, so a drag never locks.
+export function planeOf(normal, axis) {
+  const p = unit(normal);
   for (let k = 0; k < 4; k++) {
     const a = (axis + k) % 4;
-    const u = n.map((x, i) => (i === a ? 1 : 0) - n[a] * x);
+    const u = p.map((x, i) => (i === a ? 1 : 0) - p[a] * x);
     const len = Math.hypot(...u);
-    if (len < 1e-9) continue;
-    return n.map((x, i) => Math.cos(angle) * x + Math.sin(angle) * (u[i] / len));
+    if (len > 1e-9) return { p, q: u.map((x) => x / len) };
   }
-  return n;
+  return { p, q: p };
+}
+
+// v turned by angle (radians) in the plane of the orthonormal p and q, from
+// p towards q; what is orthogonal to the plane stays.
+export function turnInPlane(v, { p, q }, angle) {
+  const a = dot(v, p);
+  const b = dot(v, q);
+  const da = a * Math.cos(angle) - b * Math.sin(angle) - a;
+  const db = a * Math.sin(angle) + b * Math.cos(angle) - b;
+  return v.map((x, i) => x + da * p[i] + db * q[i]);
 }
 
 // The point moved along the normal so that the cut's signed distance from

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { SectionCore } from '../src/core-api.js';
+import { SectionCore, splitShells } from '../src/core-api.js';
 import { CUTS, cutLine } from './cuts.mjs';
 
 const wasmDir = process.env.QUORVEL_WASM_DIR;
@@ -25,23 +25,9 @@ function cycle(face) {
   return [...face.slice(start), ...face.slice(0, start)];
 }
 
-// Splits the flat layout into shells.
+// The shells of a flat layout, each face as a cycle.
 function shells(flat) {
-  const out = [];
-  for (let i = 0; i < flat.length;) {
-    const [cell, texture, vertexCount, faceCount] = flat.slice(i, i + 4);
-    i += 4;
-    const vertices = Array.from(flat.slice(i, i + 3 * vertexCount));
-    i += 3 * vertexCount;
-    const faces = [];
-    for (let k = 0; k < faceCount; k++) {
-      const size = flat[i];
-      faces.push(cycle(Array.from(flat.slice(i + 1, i + 1 + size))));
-      i += 1 + size;
-    }
-    out.push({ cell, texture, vertices, faces });
-  }
-  return out;
+  return splitShells(flat).map((shell) => ({ ...shell, faces: shell.faces.map(cycle) }));
 }
 
 test('the module gives the native library\'s section polyhedra', { skip: !wasmDir || !sectionTable }, async () => {

@@ -1,0 +1,193 @@
+// The page in headless Chromium: it loads cleanly, counts the cells that
+// the native library cuts, sweeps with the slider, frames the section,
+// exports a valid glTF file, and survives bad values.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import validator from 'gltf-validator';
+import { splitShells } from '../src/core-api.js';
+import { findChromium, loadPage, openViewer } from './browser.mjs';
+import { CUTS, cutHash, cutLine } from './cuts.mjs';
+
+const sectionTable = process.env.QUORVEL_SECTION_TABLE;
+const skip = !process.env.QUORVEL_VIEWER_DIST || !findChromium();
+// With --disable-gpu the browser composites in software and its GL driver
+// reports the read-back of every WebGL frame; that line is the browser's,
+// not the page's.
+const DRIVER_READBACK = /GL Driver Message \(OpenGL, Performance, .*\): GPU stall due to ReadPixels/;
+
+let viewer;
+before(async () => {
+  if (!skip) viewer = await openViewer();
+});
+after(async () => {
+  await viewer?.close();
+});
+
+function pageMessages(messages) {
+  return messages.filter((text) => !DRIVER_READBACK.test(text));
+}
+
+async function cutCount(page) {
+  return Number(await page.textContent('#cut-count'));
+}
+
+// Counts, in a PNG image, the pixels that differ from the white background,
+// and those of them on the image's outermost two pixel rings.
+async function inkOf(page, png) {
+  return page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${base64}`;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const { data, width, height } = context.getImageData(0, 0, image.width, image.height);
+    let ink = 0;
+    let border = 0;
+    for (let y = 0; y < height; y++)
+      for (let x = 0; x < width; x++) {
+        const i = 4 * (y * width + x);
+        if (data[i] > 245 && data[i + 1] > 245 && data[i + 2] > 245) continue;
+        ink++;
+        if (x < 2 || y < 2 || x >= width - 2 || y >= height - 2) border++;
+      }
+    return { ink: ink / (width * height), border };
+  }, png.toString('base64'));
+}
+
+test('the page loads with no console error or warning', { skip }, async () => {
+  const { page, messages } = await loadPage(viewer.context, viewer.url);
+  await page.waitForTimeout(300);
+  assert.deepEqual(pageMessages(messages), []);
+  assert.ok((await cutCount(page)) > 0);
+  await page.close();
+});
+
+test('the cut count is the number of cells the native library cuts with volume',
+  { skip: skip || !sectionTable }, async () => {
+    const native = execFileSync(sectionTable, { input: CUTS.map(cutLine).join('\n') + '\n', encoding: 'utf8' })
+      .trim().split('\n').map((line) => splitShells(JSON.parse(line)).length);
+    const { page, messages } = await loadPage(viewer.context, viewer.url);
+    for (const [k, cut] of CUTS.entries()) {
+      await page.evaluate((hash) => { window.location.hash = hash; }, cutHash(cut));
+      await page.waitForFunction((hash) => document.getElementById('command').textContent !== '' &&
+        window.location.hash === hash, cutHash(cut));
+      assert.equal(await cutCount(page), native[k], cutHash(cut));
+    }
+    assert.equal(native.at(-1), 0);
+    assert.deepEqual(pageMessages(messages), []);
+    await page.close();
+  });
+
+test('the slider sweeps the section and writes the point into the hash', { skip }, async () => {
+  const { page, messages } = await loadPage(viewer.context, viewer.url, '#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4');
+  const canvas = page.locator('#view');
+  const before = { hash: await page.evaluate(() => window.location.hash), image: await canvas.screenshot() };
+  const slider = page.locator('#offset');
+  const [low, high] = await slider.evaluate((s) => [Number(s.min), Number(s.max)]);
+  assert.ok(low < 0 && high > 0, `${low} to ${high}`);
+  await slider.fill(String(low + 0.3 * (high - low)));
+  await page.waitForTimeout(100);
+  const hash = await page.evaluate(() => window.location.hash);
+  assert.notEqual(hash, before.hash);
+  assert.match(hash, /^#p=2&n=3&point=[^&]+&normal=1,2,3,4$/);
+  assert.equal(await page.inputValue('#point'), decodeURIComponent(hash.match(/point=([^&]+)/)[1]));
+  assert.ok(!(await canvas.screenshot()).equals(before.image), 'the picture did not change');
+  assert.deepEqual(pageMessages(messages), []);
+  await page.close();
+});
+
+test('the section fills the view without touching its border', { skip }, async () => {
+  for (const hash of ['#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4', '#p=2&n=2&point=0,0,0,0&normal=0,0,1,1&lines=0']) {
+    const { page } = await loadPage(viewer.context, viewer.url, hash);
+    await page.waitForTimeout(200);
+    const png = await page.locator('#view').screenshot();
+    if (process.env.QUORVEL_VIEWER_SHOTS) fs.writeFileSync(`${process.env.QUORVEL_VIEWER_SHOTS}/${hash.slice(1, 4)}.png`, png);
+    const { ink, border } = await inkOf(page, png);
+    assert.ok(ink > 0.08, `${hash}: only ${(100 * ink).toFixed(1)}% of the view is drawn`);
+    assert.equal(border, 0, `${hash}: the drawing touches the border`);
+    await page.close();
+  }
+});
+
+test('the exported .glb is valid glTF and holds the same triangles as the .stl', { skip }, async () => {
+  const { page } = await loadPage(viewer.context, viewer.url, '#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4');
+  const save = async (id) => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click(id)]);
+    return fs.readFileSync(await download.path());
+  };
+  const glb = await save('#export-glb');
+  const report = await validator.validateBytes(new Uint8Array(glb));
+  assert.equal(report.issues.numErrors, 0, JSON.stringify(report.issues.messages.slice(0, 5)));
+  assert.equal(report.issues.numWarnings, 0, JSON.stringify(report.issues.messages.slice(0, 5)));
+  // Two primitives, one per texture class, each drawing indexed triangles.
+  const info = report.info;
+  assert.equal(info.drawCallCount, 2);
+  const stl = await save('#export-stl');
+  const triangles = stl.readUInt32LE(80);
+  assert.equal(stl.length, 84 + 50 * triangles);
+  assert.equal(info.totalTriangleCount, triangles);
+  // 52 cells are cut; each shell is a solid with at least four faces.
+  assert.equal(await cutCount(page), 52);
+  assert.ok(triangles >= 52 * 4);
+  await page.close();
+});
+
+test('bad values show a message beside their field and keep the last good section', { skip }, async () => {
+  const { page, messages } = await loadPage(viewer.context, viewer.url, '#p=2&n=2&point=0,0,0,0&normal=0,0,1,1');
+  const good = await cutCount(page);
+  const cases = [
+    ['#p=2&n=11&point=0,0,0,0&normal=0,0,1,1', 'width'],
+    ['#p=2&n=2&point=0,0,zero,0&normal=0,0,1,1', 'point'],
+    ['#p=2&n=2&point=0,0,0,0&normal=0,0,0,0', 'normal'],
+    ['#p=9&n=2&point=0,0,0,0&normal=0,0,1,1', 'pack'],
+    ['#p=2&n=2&colour=red', 'hash'],
+  ];
+  for (const [hash, field] of cases) {
+    await page.evaluate((h) => { window.location.hash = h; }, hash);
+    await page.waitForFunction((id) => document.getElementById(id).textContent !== '', `${field}-error`);
+    assert.ok(await page.isVisible(`#${field}-error`), hash);
+    assert.equal(await cutCount(page), good, hash);
+  }
+  // A bad address at load: the defaults, and the message.
+  const fresh = await loadPage(viewer.context, viewer.url, '#p=1&n=3&point=0,0,0&normal=1,2,3,4');
+  assert.ok(await fresh.page.isVisible('#point-error'));
+  assert.ok((await cutCount(fresh.page)) > 0);
+  await fresh.page.close();
+  // Bad typed values, then a good one: the page works on.
+  for (const [field, text] of [['point', '1,2,3'], ['normal', '0,0,0,0'], ['width', '0'], ['width', '2.5']]) {
+    await page.fill(`#${field}`, text);
+    await page.dispatchEvent(`#${field}`, 'change');
+    assert.ok(await page.isVisible(`#${field}-error`), `${field} ${text}`);
+    assert.equal(await cutCount(page), good);
+    await page.fill(`#${field}`, field === 'width' ? '2' : field === 'point' ? '0,0,0,0' : '0,0,1,1');
+  }
+  await page.fill('#normal', '0,0,0,1');
+  await page.dispatchEvent('#normal', 'change');
+  assert.equal(await page.textContent('#normal-error'), '');
+  assert.equal(await page.evaluate(() => window.location.hash), '#p=2&n=2&point=0,0,0,0&normal=0,0,0,1');
+  assert.deepEqual(pageMessages(messages), []);
+  await page.close();
+});
+
+test('dragging turns the normal, also when it lies along the chosen axis', { skip }, async () => {
+  const { page, messages } = await loadPage(viewer.context, viewer.url, '#p=1&n=2&point=0,0,0,0&normal=1,0,0,0');
+  await page.selectOption('#axis-h', '0');
+  const pad = await page.locator('#turn-pad').boundingBox();
+  const y = pad.y + pad.height / 2;
+  await page.mouse.move(pad.x + 20, y);
+  await page.mouse.down();
+  await page.mouse.move(pad.x + 60, y, { steps: 4 });
+  await page.mouse.up();
+  // 40 pixels turn by 0.4 radians, in the plane of x and the next axis, y.
+  const normal = (await page.inputValue('#normal')).split(',').map(Number);
+  const expected = [Math.cos(0.4), Math.sin(0.4), 0, 0];
+  assert.ok(normal.every((x, i) => Math.abs(x - expected[i]) < 1e-6), String(normal));
+  assert.match(await page.textContent('#command'), /^quorvel -p 1 -n 2 0,0,0,0 /);
+  assert.deepEqual(pageMessages(messages), []);
+  await page.close();
+});
