@@ -9,24 +9,29 @@ class ReusedGeometry {
   constructor(names) {
     this.names = names;
     this.capacity = 0;
+    this.count = 0;
     this.geometry = new THREE.BufferGeometry();
+    this.grow(1024);
+  }
+
+  // Room for at least count items, in a new geometry: that frees the old
+  // GPU buffers with the old geometry.
+  grow(count) {
+    let capacity = Math.max(1024, this.capacity);
+    while (capacity < count) capacity *= 2;
+    this.geometry.dispose();
+    this.geometry = new THREE.BufferGeometry();
+    for (const name of this.names) {
+      const attribute = new THREE.BufferAttribute(new Float32Array(capacity * 3), 3);
+      attribute.setUsage(THREE.DynamicDrawUsage);
+      this.geometry.setAttribute(name, attribute);
+    }
+    this.capacity = capacity;
   }
 
   // Copies count items of each source view (in names order) to the GPU.
   set(count, sources) {
-    if (count > this.capacity) {
-      let capacity = Math.max(1024, this.capacity);
-      while (capacity < count) capacity *= 2;
-      // A new geometry frees the old GPU buffers with it.
-      this.geometry.dispose();
-      this.geometry = new THREE.BufferGeometry();
-      for (const name of this.names) {
-        const attribute = new THREE.BufferAttribute(new Float32Array(capacity * 3), 3);
-        attribute.setUsage(THREE.DynamicDrawUsage);
-        this.geometry.setAttribute(name, attribute);
-      }
-      this.capacity = capacity;
-    }
+    if (count > this.capacity) this.grow(count);
     this.names.forEach((name, i) => {
       const attribute = this.geometry.getAttribute(name);
       attribute.array.set(sources[i]);
@@ -102,8 +107,8 @@ export class SectionScene {
   bounds() {
     const box = new THREE.Box3();
     const grow = (reused) => {
-      const array = reused.geometry.getAttribute('position')?.array;
-      for (let i = 0; i < (reused.count ?? 0) * 3; i += 3)
+      const array = reused.geometry.getAttribute('position').array;
+      for (let i = 0; i < reused.count * 3; i += 3)
         box.expandByPoint(new THREE.Vector3(array[i], array[i + 1], array[i + 2]));
     };
     grow(this.section);

@@ -8,14 +8,13 @@
 #include "core/slice_frame.h"
 #include "geom/section_colours.h"
 #include "section/cell_topology.h"
+#include "section/cut_range.h"
 #include "section/section_planes.h"
 #include "section/section_polyhedron.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -42,9 +41,10 @@ struct viewer_state {
     // count and face count, the section's vertices (x, y, z each), then per
     // face its size and its vertex indices, all as doubles.
     std::vector<double> exact;
-    // Lowest and highest w of any transformed vertex: the cut meets the
-    // packing while it moves along its normal by an amount between them.
+    // The offsets along the unit normal, from the point, over which the cut
+    // meets the packing.
     double info[2] = {0.0, 0.0};
+    int pack_type = 0;
 
     // Reused from cell to cell.
     vertex_list verts;
@@ -139,6 +139,7 @@ int qv_set_packing(int pack_type, int pack_width) {
         state.topology = cell_topology(std::move(facets), verts.size());
     }
     state.pack = &pack;
+    state.pack_type = pack_type;
     state.pack_width = pack_width;
     state.centres = state.pack->centres(pack_width);
     clear_output(true);
@@ -158,18 +159,13 @@ int qv_update(const double* params, int flags) {
     const vector4 normal(params[4], params[5], params[6], params[7]);
     const xform4 slice = make_slice_transform(point, normal, false);
 
-    double low = std::numeric_limits<double>::infinity();
-    double high = -low;
     int shells = 0;
     for (std::size_t cell = 0; cell < state.centres.size(); cell++) {
         const vector4& centre = state.centres[cell];
         state.verts.clear();
         state.pack->vertices(state.verts, centre);
-        for (vector4& v : state.verts) {
+        for (vector4& v : state.verts)
             v = apply(slice, v);
-            low = std::min(low, v.w);
-            high = std::max(high, v.w);
-        }
         if (flags & with_lines)
             for (const edge_key& e : state.topology.edges) {
                 const vector4& a = state.verts[e[0]];
@@ -189,15 +185,17 @@ int qv_update(const double* params, int flags) {
         if (flags & with_exact)
             add_exact(cell, texture, state.section);
     }
-    state.info[0] = low;
-    state.info[1] = high;
+    const cut_range range = packing_cut_range(state.pack_type, state.pack_width, point, normal);
+    state.info[0] = range.from;
+    state.info[1] = range.to;
     return shells;
 }
 
 // Buffers of the last update: 0 positions, 1 normals, 2 colours (three floats
 // per triangle corner), 3 line points (three floats each), 4 shell starts
 // (uint32, in corners, one more than there are shells), 5 the lowest and
-// highest transformed w (two doubles), 6 the exact sections (doubles).
+// highest offset at which the cut meets the packing (two doubles), 6 the
+// exact sections (doubles).
 const void* qv_buffer(int which) {
     switch (which) {
     case 0: return state.positions.data();
