@@ -230,7 +230,7 @@ async function start() {
 }
 
 // The hook that the benchmark drives: times one update of the section and the
-// GPU buffers, without the page's text.
+// GPU buffers, with one frame drawn and finished, without the page's text.
 window.quorvelViewer = {
   timeUpdate(params, lines) {
     if (params.packType !== loaded.packType || params.width !== loaded.width) {
@@ -238,11 +238,17 @@ window.quorvelViewer = {
       loaded = { packType: params.packType, width: params.width };
     }
     const started = performance.now();
-    core.update(params.point, params.normal, { lines });
+    const result = core.update(params.point, params.normal, { lines });
+    const computed = performance.now();
     view.setSection(core.buffers(), lines);
     view.renderNow();
     view.renderer.getContext().finish();
-    return performance.now() - started;
+    const done = performance.now();
+    return { total: done - started, section: computed - started, shells: result.shells };
+  },
+  // Draws the scene as it is, in the next frame.
+  redraw() {
+    view.requestRender();
   },
 };
 

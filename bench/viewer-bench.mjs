@@ -1,0 +1,109 @@
+#!/usr/bin/env node
+// Benchmark of the browser viewer in headless Chromium (software WebGL):
+// - one update, the section recomputed in WebAssembly, the GPU buffers
+//   refilled and a frame drawn and finished, at widths 5 and 10;
+// - a drag of the offset slider over 60 steps at width 5, one step per
+//   animation frame, as a user's drag delivers them.
+//
+//   tools/viewer --build build/viewer-site
+//   node bench/viewer-bench.mjs build/viewer-site [--reps N]
+import { loadPage, openViewer } from '../viewer/test/browser.mjs';
+
+const args = process.argv.slice(2);
+const dist = args.find((a) => !a.startsWith('--'));
+const repsAt = args.indexOf('--reps');
+const reps = repsAt >= 0 ? Number(args[repsAt + 1]) : 30;
+if (!dist || !(reps > 0)) {
+  console.error('usage: node bench/viewer-bench.mjs DIST [--reps N]');
+  process.exit(2);
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const percentile = (xs, p) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(p * xs.length))];
+
+const viewer = await openViewer({ dist, width: 1280, height: 800 });
+try {
+  const { page } = await loadPage(viewer.context, viewer.url, '#p=1&n=5&point=0,0,0,0.5&normal=1,2,3,4');
+  console.log(`update: section in WebAssembly, GPU buffers, one frame drawn (median and 95th percentile of ${reps})`);
+  console.log('case                         cells  shells  with lines       without lines    of it the section');
+  for (const [packType, width, name] of [[1, 5, 'hypercubes'], [2, 5, '24-cells'], [1, 10, 'hypercubes'], [2, 10, '24-cells']]) {
+    const result = await page.evaluate(({ packType, width, reps }) => {
+      const times = { lines: [], plain: [], section: [] };
+      let shells = 0;
+      for (let k = 0; k < reps + 2; k++) {
+        // Offsets spread over the middle of the packing, so every update differs.
+        const point = [0, 0, 0, 0.5 + (k % 7) * 0.1];
+        const params = { packType, width, point, normal: [1, 2, 3, 4] };
+        const withLines = window.quorvelViewer.timeUpdate(params, true);
+        const plain = window.quorvelViewer.timeUpdate(params, false);
+        if (k < 2) continue; // warm-up
+        times.lines.push(withLines.total);
+        times.plain.push(plain.total);
+        times.section.push(plain.section);
+        shells = plain.shells;
+      }
+      return { times, shells };
+    }, { packType, width, reps });
+    const cells = packType === 1 ? width ** 4 : Math.ceil(width ** 4 / 2);
+    const f = (xs) => `${median(xs).toFixed(1)}/${percentile(xs, 0.95).toFixed(1)} ms`;
+    console.log(`${`${name}, width ${width}`.padEnd(28)} ${String(cells).padStart(5)}  ${String(result.shells).padStart(6)}  ` +
+      `${f(result.times.lines).padEnd(16)} ${f(result.times.plain).padEnd(16)} ${f(result.times.section)}`);
+  }
+
+  // The drag: one slider step per animation frame, through the page's own
+  // input handler; the step's work and the frame intervals are measured.
+  await page.evaluate(() => { window.location.hash = '#p=1&n=5&point=0,0,0,0.5&normal=1,2,3,4'; });
+  await page.waitForTimeout(300);
+  const drag = await page.evaluate(() => new Promise((resolve) => {
+    const slider = document.getElementById('offset');
+    const low = Number(slider.min);
+    const high = Number(slider.max);
+    const steps = 60;
+    const work = [];
+    const stamps = [];
+    let k = 0;
+    const frame = (now) => {
+      stamps.push(now);
+      if (k === steps) {
+        resolve({ work, stamps });
+        return;
+      }
+      slider.value = String(low + ((k + 0.5) / steps) * (high - low));
+      const started = performance.now();
+      slider.dispatchEvent(new Event('input'));
+      work.push(performance.now() - started);
+      k++;
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  }));
+  // The same number of frames with the same scene on screen and no steps:
+  // the frame rate that this browser gives the page at all.
+  const idle = await page.evaluate(() => new Promise((resolve) => {
+    const stamps = [];
+    const frame = (now) => {
+      stamps.push(now);
+      if (stamps.length > 60) resolve(stamps);
+      else {
+        window.quorvelViewer.redraw();
+        requestAnimationFrame(frame);
+      }
+    };
+    requestAnimationFrame(frame);
+  }));
+  const rate = (stamps) => {
+    const intervals = stamps.slice(1).map((t, i) => t - stamps[i]);
+    const elapsed = stamps.at(-1) - stamps[0];
+    return `${(1000 * intervals.length / elapsed).toFixed(1)} frames/s (frame interval median ` +
+      `${median(intervals).toFixed(1)} ms, longest ${Math.max(...intervals).toFixed(1)} ms)`;
+  };
+  console.log('');
+  console.log('slider drag, hypercubes of width 5, 60 steps, one per frame:');
+  console.log(`  drag:             ${rate(drag.stamps)}`);
+  console.log(`  redraw, no steps: ${rate(idle)}`);
+  console.log(`  step handler (section, buffers, slider, hash) median ${median(drag.work).toFixed(1)} ms,` +
+    ` longest ${Math.max(...drag.work).toFixed(1)} ms`);
+  await page.close();
+} finally {
+  await viewer.close();
+}
