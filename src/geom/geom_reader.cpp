@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -270,7 +271,9 @@ void read_coord_line(char* text, std::vector<vector3>& verts) {
     for (char* p = text; *p; p++)
         if (*p == ',' || is_space(*p)) *p = ' ';
     double values[4];
-    if (scan_coordinates(text, values) == 3)
+    // An overflowing literal is no coordinate, just as the word inf is none.
+    if (scan_coordinates(text, values) == 3 && std::isfinite(values[0]) &&
+        std::isfinite(values[1]) && std::isfinite(values[2]))
         verts.emplace_back(values[0], values[1], values[2]);
 }
 

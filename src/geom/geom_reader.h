@@ -44,7 +44,8 @@ col_val trailing_col(const std::vector<double>& numbers, int k);
 
 // Appends a vertex for every line, first_line (may be null) included, that
 // holds exactly three numbers once commas and white space count as
-// separators; other lines are passed over. Reading stops at a NUL byte.
+// separators, none of them too large for a double; other lines are passed
+// over. Reading stops at a NUL byte.
 void read_coord_list(std::FILE* stream, std::vector<vector3>& verts,
                      const char* first_line = nullptr);
 

@@ -274,6 +274,8 @@ TEST(read_geom, reads_whole_files_or_fails) {
          "assuming file is list of coordinates",
          {{1, 2, 3}},
          {}},
+        // No coordinate is infinite, which the writer could not write back.
+        {"1e999 2 3\n4 5 6\n", "assuming file is list of coordinates", {{4, 5, 6}}, {}},
         {"OFF\n3 1 0\n0 0 0\n1 0\0 0\n0 1 0\n3 0 1 2\n"s, "line 4: NUL byte in line", {}, {}},
         {"1 2 3\n4 5\0 6\n"s, "line 2: NUL byte in line", {}, {}},
         {"\0\0\0\n"s, "line 1: NUL byte in line", {}, {}},
