@@ -246,7 +246,8 @@ TEST(read_geom, reads_whole_files_or_fails) {
         ring.faces()[0].push_back(i);
     }
     const std::string ring_text = off_text(ring);
-    ASSERT_GT(ring_text.size() - ring_text.rfind('\n', ring_text.size() - 2), 1024u);
+    const std::size_t face_line_start = ring_text.rfind('\n', ring_text.size() - 2) + 1;
+    ASSERT_GT(ring_text.size() - face_line_start, 1024u);
 
     const std::string triangle_verts = "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n";
     const struct {
@@ -270,7 +271,8 @@ TEST(read_geom, reads_whole_files_or_fails) {
         {"OFF\n2 0 0\n1 2 3" + std::string(1018, ' ') + "4 5 6\n",
          "line 3: file ended after 1 of 2 vertices", {}, {}},
         {ring_text, "", ring.verts(), ring.faces()},
-        {"1," + std::string(4995, ' ') + "2,3\n",
+        // 5000 characters, the last line without a newline.
+        {"1," + std::string(4995, ' ') + "2,3",
          "assuming file is list of coordinates",
          {{1, 2, 3}},
          {}},
@@ -279,6 +281,8 @@ TEST(read_geom, reads_whole_files_or_fails) {
         {"OFF\n3 1 0\n0 0 0\n1 0\0 0\n0 1 0\n3 0 1 2\n"s, "line 4: NUL byte in line", {}, {}},
         {"1 2 3\n4 5\0 6\n"s, "line 2: NUL byte in line", {}, {}},
         {"\0\0\0\n"s, "line 1: NUL byte in line", {}, {}},
+        {"1 2 3" + std::string(2000, ' ') + "\0\n"s, "line 1: NUL byte in line", {}, {}},
+        {"1 2 3\n4 5 6\0"s, "line 2: NUL byte in line", {}, {}},
         // DOS line ends, with spaces before some of them and a blank line.
         {"OFF\r\n3 1 0\r\n0 0 0 \r\n\r\n1 0 0\r\n0 1 0\r\n3 0 1 2 \r\n",
          "",
