@@ -4,18 +4,17 @@
 // from update to update, so an update allocates only when a section outgrows
 // every earlier one.
 
+#include "packing_cut.h"
+
 #include "cells/centre_lists.h"
 #include "core/slice_frame.h"
 #include "geom/section_colours.h"
-#include "section/cell_topology.h"
 #include "section/cut_range.h"
-#include "section/section_planes.h"
-#include "section/section_polyhedron.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,10 +22,9 @@ namespace {
 using namespace quorvel;
 
 struct viewer_state {
-    const packing* pack = nullptr;
+    std::unique_ptr<viewer::packing_cut> cut;
+    int pack_type = 0;
     int pack_width = 0;
-    centre_list centres;
-    cell_topology topology;
 
     // The section: one shell per cell cut with volume, as a triangle soup
     // with flat normals and the shell's class colour at every vertex.
@@ -44,11 +42,6 @@ struct viewer_state {
     // The offsets along the unit normal, from the point, over which the cut
     // meets the packing.
     double info[2] = {0.0, 0.0};
-    int pack_type = 0;
-
-    // Reused from cell to cell.
-    vertex_list verts;
-    section_polyhedron section;
 };
 
 viewer_state state;
@@ -130,18 +123,9 @@ int qv_set_packing(int pack_type, int pack_width) {
         return 1;
     if (pack_width < 1 || centre_count(pack_type, pack_width) == 0)
         return 2;
-    const packing& pack = packing_for(pack_type);
-    if (state.pack != &pack) {
-        facet_list facets;
-        pack.facets(facets);
-        vertex_list verts;
-        pack.vertices(verts, vector4(0, 0, 0, 0));
-        state.topology = cell_topology(std::move(facets), verts.size());
-    }
-    state.pack = &pack;
+    state.cut = std::make_unique<viewer::packing_cut>(pack_type, pack_width);
     state.pack_type = pack_type;
     state.pack_width = pack_width;
-    state.centres = state.pack->centres(pack_width);
     clear_output(true);
     return 0;
 }
@@ -153,38 +137,29 @@ int qv_set_packing(int pack_type, int pack_width) {
 // or -1 before a packing is chosen.
 int qv_update(const double* params, int flags) {
     clear_output((flags & with_lines) != 0);
-    if (!state.pack)
+    if (!state.cut)
         return -1;
     const vector4 point(params[0], params[1], params[2], params[3]);
     const vector4 normal(params[4], params[5], params[6], params[7]);
     const xform4 slice = make_slice_transform(point, normal, false);
+    const edge_index& edges = state.cut->topology().edges;
 
     int shells = 0;
-    for (std::size_t cell = 0; cell < state.centres.size(); cell++) {
-        const vector4& centre = state.centres[cell];
-        state.verts.clear();
-        state.pack->vertices(state.verts, centre);
-        for (vector4& v : state.verts)
-            v = apply(slice, v);
+    state.cut->walk(slice, [&](std::size_t cell, const cell_info& info, const vertex_list& verts,
+                               const section_polyhedron& section) {
         if (flags & with_lines)
-            for (const edge_key& e : state.topology.edges) {
-                const vector4& a = state.verts[e[0]];
-                const vector4& b = state.verts[e[1]];
-                put(state.lines, vector3(a.x, a.y, a.z));
-                put(state.lines, vector3(b.x, b.y, b.z));
+            for (const edge_key& e : edges) {
+                put(state.lines, vector3(verts[e[0]].x, verts[e[0]].y, verts[e[0]].z));
+                put(state.lines, vector3(verts[e[1]].x, verts[e[1]].y, verts[e[1]].z));
             }
-        if (!cell_is_crossed(state.verts))
-            continue;
-        cell_section(state.verts, state.topology, state.section);
-        if (!state.section.has_volume)
-            continue;
-        const int texture = texture_index(centre, state.pack_width);
-        add_shell(state.section, section_class_colour[texture - 1]);
+        if (!section.has_volume)
+            return;
+        add_shell(section, section_class_colour[info.texture - 1]);
         state.shell_starts.push_back(static_cast<std::uint32_t>(state.positions.size() / 3));
         shells++;
         if (flags & with_exact)
-            add_exact(cell, texture, state.section);
-    }
+            add_exact(cell, info.texture, section);
+    });
     const cut_range range = packing_cut_range(state.pack_type, state.pack_width, point, normal);
     state.info[0] = range.from;
     state.info[1] = range.to;

@@ -5,17 +5,15 @@
 // (x, y, z each), then per face its size and vertex indices. The module's
 // exact output has the same layout.
 
+#include "packing_cut.h"
+
 #include "cells/centre_lists.h"
 #include "core/slice_frame.h"
-#include "section/cell_topology.h"
-#include "section/section_planes.h"
-#include "section/section_polyhedron.h"
 
 #include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <utility>
 
 using namespace quorvel;
 
@@ -46,42 +44,33 @@ int main() {
             std::fprintf(stderr, "section_table: bad line: %s\n", line.c_str());
             return 1;
         }
-        const packing& pack = packing_for(pack_type);
-        facet_list facets;
-        pack.facets(facets);
-        vertex_list verts;
-        pack.vertices(verts, vector4(0, 0, 0, 0));
-        const cell_topology topology(std::move(facets), verts.size());
-        const xform4 slice = make_slice_transform(point, normal, false);
-        const centre_list centres = pack.centres(width);
-        section_polyhedron section;
+        if (centre_count(pack_type, width) == 0) {
+            std::fprintf(stderr, "section_table: width too large: %s\n", line.c_str());
+            return 1;
+        }
+        viewer::packing_cut cut(pack_type, width);
         bool first = true;
         std::printf("[");
-        for (std::size_t cell = 0; cell < centres.size(); cell++) {
-            verts.clear();
-            pack.vertices(verts, centres[cell]);
-            for (vector4& v : verts)
-                v = apply(slice, v);
-            if (!cell_is_crossed(verts))
-                continue;
-            cell_section(verts, topology, section);
-            if (!section.has_volume)
-                continue;
-            put(first, static_cast<double>(cell));
-            put(first, texture_index(centres[cell], width));
-            put(first, static_cast<double>(section.vertices.size()));
-            put(first, static_cast<double>(section.face_count()));
-            for (const vector3& v : section.vertices) {
-                put(first, v.x);
-                put(first, v.y);
-                put(first, v.z);
-            }
-            for (std::size_t k = 0; k < section.face_count(); k++) {
-                put(first, static_cast<double>(section.face(k).size()));
-                for (int index : section.face(k))
-                    put(first, index);
-            }
-        }
+        cut.walk(make_slice_transform(point, normal, false),
+                 [&](std::size_t cell, const cell_info& info, const vertex_list&,
+                     const section_polyhedron& section) {
+                     if (!section.has_volume)
+                         return;
+                     put(first, static_cast<double>(cell));
+                     put(first, info.texture);
+                     put(first, static_cast<double>(section.vertices.size()));
+                     put(first, static_cast<double>(section.face_count()));
+                     for (const vector3& v : section.vertices) {
+                         put(first, v.x);
+                         put(first, v.y);
+                         put(first, v.z);
+                     }
+                     for (std::size_t k = 0; k < section.face_count(); k++) {
+                         put(first, static_cast<double>(section.face(k).size()));
+                         for (int index : section.face(k))
+                             put(first, index);
+                     }
+                 });
         std::printf("]\n");
     }
     return 0;

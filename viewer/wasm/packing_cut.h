@@ -1,0 +1,58 @@
+#pragma once
+// One packing cut by one hyperplane after another, as the viewer's module and
+// its native comparison program both walk it: the cells one at a time in
+// cell-number order, their vertices carried into the cut's frame, and the
+// section polyhedron of each cell that the cut crosses.
+
+#include "cells/cell_source.h"
+#include "section/cell_topology.h"
+#include "section/section_planes.h"
+#include "section/section_polyhedron.h"
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+namespace quorvel::viewer {
+
+class packing_cut {
+  public:
+    // Pack type 1, 2 or 3 and a width of at least 1, as the caller checked.
+    packing_cut(int pack_type, int width) : source_(make_packing_source(pack_type, width)) {
+        facet_list facets;
+        source_->facets(facets);
+        source_->restart();
+        source_->next(verts_, info_);
+        topology_ = cell_topology(std::move(facets), verts_.size());
+    }
+
+    const cell_topology& topology() const { return topology_; }
+
+    // Calls visit(cell number, cell info, transformed vertices, section) for
+    // every cell; the section, filled only for cells that the cut crosses,
+    // has volume only for those it cuts with volume.
+    template <class Visit> void walk(const xform4& slice, Visit&& visit) {
+        source_->restart();
+        for (std::size_t cell = 0;; cell++) {
+            verts_.clear();
+            if (!source_->next(verts_, info_))
+                break;
+            for (vector4& v : verts_)
+                v = apply(slice, v);
+            section_.clear();
+            if (cell_is_crossed(verts_))
+                cell_section(verts_, topology_, section_);
+            visit(cell, info_, verts_, section_);
+        }
+    }
+
+  private:
+    std::unique_ptr<cell_source> source_;
+    cell_topology topology_;
+    // Reused from cell to cell.
+    vertex_list verts_;
+    cell_info info_;
+    section_polyhedron section_;
+};
+
+} // namespace quorvel::viewer
