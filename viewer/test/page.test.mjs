@@ -3,14 +3,19 @@
 // exports a valid glTF file, and survives bad values.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import validator from 'gltf-validator';
 import { splitShells } from '../src/core-api.js';
 import { findChromium, loadPage, openViewer } from './browser.mjs';
 import { CUTS, cutHash, cutLine } from './cuts.mjs';
 
 const sectionTable = process.env.QUORVEL_SECTION_TABLE;
+// The quorvel program, for the files that its -S writes, when it has -S.
+const quorvel = process.env.QUORVEL_BINARY;
+const quorvelWritesMeshes = Boolean(quorvel) && spawnSync(quorvel, ['-h'], { encoding: 'utf8' }).stderr.includes('-S <file>');
 const skip = !process.env.QUORVEL_VIEWER_DIST || !findChromium();
 // With --disable-gpu the browser composites in software and its GL driver
 // reports the read-back of every WebGL frame; that line is the browser's,
@@ -124,7 +129,7 @@ test('the exported .glb is valid glTF and holds the same triangles as the .stl',
   const report = await validator.validateBytes(new Uint8Array(glb));
   assert.equal(report.issues.numErrors, 0, JSON.stringify(report.issues.messages.slice(0, 5)));
   assert.equal(report.issues.numWarnings, 0, JSON.stringify(report.issues.messages.slice(0, 5)));
-  // Two primitives, one per texture class, each drawing indexed triangles.
+  // Two draws, one per texture class, each of indexed triangles.
   const info = report.info;
   assert.equal(info.drawCallCount, 2);
   const stl = await save('#export-stl');
@@ -135,6 +140,54 @@ test('the exported .glb is valid glTF and holds the same triangles as the .stl',
   assert.equal(await cutCount(page), 52);
   assert.ok(triangles >= 52 * 4);
   await page.close();
+});
+
+// A binary STL file's triangles as sorted text: each triangle's corners
+// rounded to 1e-5 and begun at its smallest corner (so the turn is kept),
+// then its normal rounded to 1e-3.
+function stlTriangles(buffer) {
+  // Rounded, without the sign of a value that rounds to zero.
+  const fixed = (x, digits) => x.toFixed(digits).replace(/^-(0\.0+)$/, '$1');
+  const count = buffer.readUInt32LE(80);
+  const triangles = [];
+  for (let t = 0; t < count; t++) {
+    const at = 84 + 50 * t;
+    const f = (k) => buffer.readFloatLE(at + 4 * k);
+    const corners = [0, 1, 2].map((c) => [3, 4, 5].map((k) => fixed(f(k + 3 * c), 5)).join(' '));
+    const first = corners.indexOf([...corners].sort()[0]);
+    const normal = [0, 1, 2].map((k) => fixed(f(k), 3)).join(' ');
+    triangles.push([...corners.slice(first), ...corners.slice(0, first), normal].join(' | '));
+  }
+  return triangles.sort();
+}
+
+test('the exports hold the shells that quorvel -S writes', { skip: skip || !quorvelWritesMeshes }, async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-viewer-'));
+  try {
+    for (const cut of [CUTS[1], CUTS[4], CUTS[8]]) {
+      const { page } = await loadPage(viewer.context, viewer.url, cutHash(cut));
+      const save = async (id) => {
+        const [download] = await Promise.all([page.waitForEvent('download'), page.click(id)]);
+        return fs.readFileSync(await download.path());
+      };
+      const written = {};
+      for (const ext of ['stl', 'glb']) {
+        const file = path.join(dir, `section.${ext}`);
+        execFileSync(quorvel, ['-p', String(cut.packType), '-n', String(cut.width), '-S', file, '--',
+          cut.point.join(','), cut.normal.join(',')], { stdio: ['ignore', 'ignore', 'inherit'] });
+        written[ext] = fs.readFileSync(file);
+      }
+      assert.deepEqual(stlTriangles(await save('#export-stl')), stlTriangles(written.stl), cutHash(cut));
+      const ours = (await validator.validateBytes(new Uint8Array(await save('#export-glb')))).info;
+      const theirs = (await validator.validateBytes(new Uint8Array(written.glb))).info;
+      // The library's file lists both class materials even when one is unused.
+      for (const key of ['drawCallCount', 'totalVertexCount', 'totalTriangleCount'])
+        assert.equal(ours[key], theirs[key], `${cutHash(cut)}: ${key}`);
+      await page.close();
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('bad values show a message beside their field and keep the last good section', { skip }, async () => {
