@@ -106,32 +106,49 @@ export class SectionScene {
   // The box around what is shown, from the used part of the buffers.
   bounds() {
     const box = new THREE.Box3();
-    const grow = (reused) => {
-      const array = reused.geometry.getAttribute('position').array;
-      for (let i = 0; i < reused.count * 3; i += 3)
-        box.expandByPoint(new THREE.Vector3(array[i], array[i + 1], array[i + 2]));
-    };
-    grow(this.section);
-    if (this.lineMesh.visible) grow(this.lines);
+    const point = new THREE.Vector3();
+    for (const array of this.shownPositions())
+      for (let i = 0; i < array.length; i += 3) box.expandByPoint(point.fromArray(array, i));
     return box;
   }
 
-  // Points the camera at what is shown, from its present direction, at a
-  // distance at which the whole bounding sphere fits.
+  // The used parts of the position buffers of what is shown.
+  shownPositions() {
+    const parts = [this.section];
+    if (this.lineMesh.visible) parts.push(this.lines);
+    return parts.map((reused) => reused.geometry.getAttribute('position').array.subarray(0, reused.count * 3));
+  }
+
+  // Points the camera at the middle of what is shown, from its present
+  // direction, at the nearest distance at which every point of it lies
+  // inside the view with a small margin.
   frame() {
     const box = this.bounds();
     if (box.isEmpty()) return;
-    const sphere = box.getBoundingSphere(new THREE.Sphere());
-    const radius = Math.max(sphere.radius, 0.5);
-    const fov = THREE.MathUtils.degToRad(this.camera.fov);
-    const halfAngle = Math.min(fov, 2 * Math.atan(Math.tan(fov / 2) * this.camera.aspect)) / 2;
-    const distance = (radius / Math.sin(halfAngle)) * 1.08;
+    const centre = box.getCenter(new THREE.Vector3());
     const direction = this.camera.position.clone().sub(this.controls.target).normalize();
     if (direction.lengthSq() === 0) direction.set(0.5, 0.35, 0.8).normalize();
-    this.controls.target.copy(sphere.center);
-    this.camera.position.copy(sphere.center).addScaledVector(direction, distance);
-    this.camera.near = Math.max(distance - radius * 1.5, distance / 1000);
-    this.camera.far = distance + radius * 1.5;
+    const right = new THREE.Vector3().crossVectors(this.camera.up, direction).normalize();
+    const up = new THREE.Vector3().crossVectors(direction, right);
+    const tanY = Math.tan(THREE.MathUtils.degToRad(this.camera.fov) / 2) * 0.92;
+    const tanX = tanY * this.camera.aspect;
+    let distance = 0;
+    for (const array of this.shownPositions())
+      for (let i = 0; i < array.length; i += 3) {
+        const x = array[i] - centre.x;
+        const y = array[i + 1] - centre.y;
+        const z = array[i + 2] - centre.z;
+        const along = x * direction.x + y * direction.y + z * direction.z;
+        const across = Math.abs(x * right.x + y * right.y + z * right.z);
+        const high = Math.abs(x * up.x + y * up.y + z * up.z);
+        distance = Math.max(distance, along + across / tanX, along + high / tanY);
+      }
+    distance = Math.max(distance, 1);
+    const depth = box.getSize(new THREE.Vector3()).length();
+    this.controls.target.copy(centre);
+    this.camera.position.copy(centre).addScaledVector(direction, distance);
+    this.camera.near = Math.max(distance - depth, distance / 1000);
+    this.camera.far = distance + depth;
     this.camera.updateProjectionMatrix();
     this.controls.update();
     this.requestRender();
