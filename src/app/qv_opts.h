@@ -18,11 +18,12 @@ class qv_opts : public prog_opts {
     bool fix_origin = false;
     std::string out_file; // empty: the scene goes to standard output
     std::string off_file; // empty: no OFF output
+    std::string polytope; // -P: a built-in polytope or a file of points; empty: the packing
 
     qv_opts() : prog_opts("quorvel") {}
     explicit qv_opts(std::string name) : prog_opts(std::move(name)) {}
 
-    // Options -h -f -n -p -o -O, then up to two operands: point and normal.
+    // Options -h -f -n -p -o -O -P, then up to two operands: point and normal.
     // Every error reports one line and gives status 1; -h gives 0 (1 when the
     // usage text could not be written). The option scanner starts afresh on
     // every call.

@@ -6,6 +6,7 @@
 #include "slice_driver.h"
 
 #include "cells/cell_source.h"
+#include "cells/polytope_file.h"
 #include "core/message_buffer.h"
 #include "core/slice_frame.h"
 #include "core/text_out.h"
@@ -185,7 +186,15 @@ slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
 } // namespace
 
 slice_outcome run_slice(const qv_opts& opts) {
-    std::unique_ptr<cell_source> source = make_packing_source(opts.pack_type, opts.pack_width);
+    std::unique_ptr<cell_source> source;
+    if (opts.polytope.empty()) {
+        source = make_packing_source(opts.pack_type, opts.pack_width);
+    } else {
+        polytope_result polytope = polytope_from_name_or_file(opts.polytope);
+        if (!polytope.error.empty())
+            return failure(polytope.error, "P");
+        source = make_polytope_source(std::move(polytope.value));
+    }
     // Cell numbers and OFF indices are 64-bit; only a count beyond that
     // cannot be written.
     if (source->cell_count() == 0)

@@ -34,7 +34,8 @@ class cell_source {
 };
 
 // The cells of pack type 1, 2 or 3 (as packing_for numbers them) and width n,
-// in the order of their centre lists, textured by texture_index.
+// in the order of their centre lists, textured by texture_index; pack type 4
+// is the 16-cell honeycomb (make_sixteen_cell_source).
 std::unique_ptr<cell_source> make_packing_source(int pack_type, int n);
 
 } // namespace quorvel

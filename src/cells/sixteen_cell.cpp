@@ -47,7 +47,40 @@ std::size_t fourth_power(std::size_t side) {
     return count;
 }
 
+class sixteen_cell_source : public cell_source {
+  public:
+    explicit sixteen_cell_source(int n) : n_(n), count_(sixteen_cell_count(n)) {}
+
+    std::uint64_t cell_count() const override { return count_; }
+    void facets(facet_list& facets) const override { sixteen_cell_facets(facets); }
+    void bounds(vector4& low, vector4& high) const override {
+        // Every vertex is a hypercube corner, in [-n, n]^4.
+        const double reach = n_;
+        low = vector4(-reach, -reach, -reach, -reach);
+        high = vector4(reach, reach, reach, reach);
+    }
+    void restart() override { next_ = 0; }
+    bool next(vertex_list& verts, cell_info& info) override {
+        if (next_ >= count_)
+            return false;
+        const sixteen_cell_place cell = sixteen_cell_at(n_, next_++);
+        info.centre = cell.centre;
+        info.texture = cell.kind;
+        sixteen_cell_vertices(verts, cell);
+        return true;
+    }
+
+  private:
+    int n_;
+    std::size_t count_;
+    std::size_t next_ = 0;
+};
+
 } // namespace
+
+std::unique_ptr<cell_source> make_sixteen_cell_source(int n) {
+    return std::make_unique<sixteen_cell_source>(n);
+}
 
 bool corner_is_kept(const vector4& k) {
     const double half_sum = (((k.x + k.y) + k.z) + k.w) / 2;
