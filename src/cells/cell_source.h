@@ -38,4 +38,13 @@ class cell_source {
 // is the 16-cell honeycomb (make_sixteen_cell_source).
 std::unique_ptr<cell_source> make_packing_source(int pack_type, int n);
 
+// The cells of the width-n 16-cell honeycomb (sixteen_cell.h) in order, a
+// cell of kind k with texture k.
+std::unique_ptr<cell_source> make_sixteen_cell_source(int n);
+
+struct polytope;
+// One polytope (polytope.h) as the run's only cell, centred at its vertex
+// centroid, with texture 1.
+std::unique_ptr<cell_source> make_polytope_source(polytope p);
+
 } // namespace quorvel

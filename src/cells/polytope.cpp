@@ -1,7 +1,8 @@
 #include "polytope.h"
 
-#include "hypercube_cell.h"
 #include "cell24_cell.h"
+#include "cell_source.h"
+#include "hypercube_cell.h"
 
 extern "C" {
 #include <libqhull_r/qhull_ra.h>
@@ -12,6 +13,7 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <numeric>
 #include <utility>
 

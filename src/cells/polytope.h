@@ -3,9 +3,7 @@
 // convex hull of any points, its coplanar pieces merged into the true facets.
 
 #include "cell.h"
-#include "cell_source.h"
 
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,8 +51,5 @@ polytope_result builtin_polytope(std::string_view name);
 // The mean of the vertices: strictly inside a polytope, as the section needs
 // the cell centre to be.
 vector4 vertex_centroid(const vertex_list& verts);
-
-// The polytope as a run's one cell: centred at its vertex centroid, texture 1.
-std::unique_ptr<cell_source> make_polytope_source(polytope p);
 
 } // namespace quorvel

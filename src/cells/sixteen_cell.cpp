@@ -1,7 +1,10 @@
 #include "sixteen_cell.h"
 
+#include "cell_source.h"
+
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace quorvel {
 

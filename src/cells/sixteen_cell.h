@@ -12,10 +12,8 @@
 // boundary, which no cell covers.
 
 #include "cell.h"
-#include "cell_source.h"
 
 #include <cstddef>
-#include <memory>
 
 namespace quorvel {
 
@@ -42,9 +40,5 @@ void sixteen_cell_vertices(vertex_list& verts, const sixteen_cell_place& cell);
 // The 16 tetrahedral facets of 4 triangles each, shared by both kinds: a facet
 // takes one vertex from each antipodal pair.
 void sixteen_cell_facets(facet_list& facets);
-
-// The cells of the width-n honeycomb in order; kind 1 takes texture 1, kind 2
-// texture 2.
-std::unique_ptr<cell_source> make_sixteen_cell_source(int n);
 
 } // namespace quorvel
