@@ -122,12 +122,13 @@ bool slice_is_finite(cell_source& source, const cell_topology& topology, const x
     return finite_cells;
 }
 
-// Whether the two named outputs are the same file: by device and inode when
-// both exist, by name otherwise.
+// Whether the two named outputs are one file that the second would overwrite:
+// by device and inode when both exist, by name otherwise. Devices and pipes
+// (/dev/null) are not overwritten, so they may take both.
 bool same_file(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+        return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return a == b;
 }
 

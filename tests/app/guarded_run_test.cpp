@@ -55,6 +55,10 @@ TEST(guarded_run, fixed_origin_drops_x_y_z_exactly) {
     auto near = run_program({"-n", "1", "-f", "0,0,0,0.5", "1,2,3,4"});
     ASSERT_EQ(far.status, 0);
     EXPECT_EQ(far.out, near.out);
+    // Devices take both outputs: nothing is overwritten.
+    auto both = run_program({"-n", "1", "-o", "/dev/null", "-O", "/dev/null"});
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.err, "");
     // With -f the point of the overflowing case is (0, 0, 0, 1.7e308): finite.
     auto huge = run_program({"-n", "1", "-f", "--", "-1.7e308,1.7e308,-1.7e308,1.7e308", "1,0,0,1"});
     EXPECT_EQ(huge.status, 0);
