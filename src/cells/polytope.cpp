@@ -106,6 +106,17 @@ vertex_list hundred_twenty_cell_vertices() {
 
 polytope_result failure(std::string text) { return {{}, std::move(text)}; }
 
+// The length of v, scaled first so that the squares of coordinates near the
+// ends of the double range neither overflow nor vanish.
+double safe_length(const vector4& v) {
+    double largest = 0;
+    for (int i = 0; i < 4; i++)
+        largest = std::fmax(largest, std::fabs(v[i]));
+    if (largest == 0 || !std::isfinite(largest))
+        return largest;
+    return largest * length(v * (1 / largest));
+}
+
 std::string quoted(std::string_view name) {
     std::string text;
     text.reserve(name.size() + 2);
@@ -127,7 +138,7 @@ bool spans_four_space(const vertex_list& points, double tolerance) {
             vector4 r = p - points[0];
             for (int b = 0; b < found; b++)
                 r = r - basis[b] * dot(r, basis[b]);
-            const double len = length(r);
+            const double len = safe_length(r);
             if (len > best) {
                 best = len;
                 best_residual = r;
@@ -244,14 +255,14 @@ polygon cyclic_polygon(const vertex_list& verts, const std::vector<int>& points)
         centre = centre + verts[p];
     centre = centre * (1.0 / static_cast<double>(points.size()));
     vector4 u = verts[points[0]] - centre;
-    u = u * (1 / length(u));
+    u = u * (1 / safe_length(u));
     vector4 v(0, 0, 0, 0);
     double best = 0;
     for (int p : points) {
         vector4 d = verts[p] - centre;
         d = d - u * dot(d, u);
-        if (length(d) > best) {
-            best = length(d);
+        if (safe_length(d) > best) {
+            best = safe_length(d);
             v = d * (1 / best);
         }
     }
@@ -353,10 +364,12 @@ vertex_list builtin_polytope_vertices(std::string_view name) {
 }
 
 vector4 vertex_centroid(const vertex_list& verts) {
-    vector4 sum(0, 0, 0, 0);
+    // A sum of shares rather than a shared sum, which could overflow.
+    const double share = 1.0 / static_cast<double>(verts.size());
+    vector4 mean(0, 0, 0, 0);
     for (const vector4& v : verts)
-        sum = sum + v;
-    return sum * (1.0 / static_cast<double>(verts.size()));
+        mean = mean + v * share;
+    return mean;
 }
 
 polytope_result convex_hull_polytope(const vertex_list& points) {
@@ -367,10 +380,23 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     const vector4 centroid = vertex_centroid(points);
     double radius = 0;
     for (const vector4& p : points)
-        radius = std::fmax(radius, length(p - centroid));
+        radius = std::fmax(radius, safe_length(p - centroid));
+    // Qhull multiplies four coordinates at a time; beyond these bounds its
+    // products overflow or vanish.
+    double largest = 0;
+    for (const vector4& p : points)
+        for (int i = 0; i < 4; i++) {
+            if (!std::isfinite(p[i]))
+                return failure("a coordinate is not a finite number");
+            largest = std::fmax(largest, std::fabs(p[i]));
+        }
+    if (largest > polytope_coordinate_limit)
+        return failure("a coordinate is too large for the hull (more than 1e50)");
     const double tolerance = polytope_facet_tolerance * radius;
     if (!spans_four_space(points, tolerance))
         return failure("the points do not span 4-space");
+    if (radius < 1 / polytope_coordinate_limit)
+        return failure("the points are too close together for the hull (all within 1e-50)");
 
     qhull_run run = run_qhull(points);
     if (!run.error.empty())

@@ -30,6 +30,10 @@ struct polytope_result {
 // from the facet's hyperplane is at most this much times the radius.
 inline constexpr double polytope_facet_tolerance = 1e-9;
 
+// The hull takes coordinates of at most this size, and points whose radius
+// (as above) is at least its inverse.
+inline constexpr double polytope_coordinate_limit = 1e50;
+
 // "5-cell", "8-cell", "tesseract", "16-cell", "24-cell", "120-cell", "600-cell".
 std::span<const std::string_view> builtin_polytope_names();
 
@@ -41,8 +45,10 @@ vertex_list builtin_polytope_vertices(std::string_view name);
 // on it but not at a corner, are dropped; the vertices keep the points' order.
 // Facets are ordered by their vertex sets, each facet's polygons likewise,
 // and each polygon starts at its smallest vertex and runs towards the smaller
-// of its neighbours. Errors: fewer than five points, points that do not span
-// 4-space, and a failure of Qhull itself.
+// of its neighbours. Errors: fewer than five points, a coordinate that is not
+// finite or beyond the limit, points that do not span 4-space, points closer
+// together than the limit allows, a failure of Qhull itself, and pieces that
+// do not merge into closed polyhedra.
 polytope_result convex_hull_polytope(const vertex_list& points);
 
 // convex_hull_polytope of a built-in polytope's vertices.

@@ -264,6 +264,18 @@ TEST(convex_hull_polytope, random_points_give_closed_simplicial_hulls) {
     }
 }
 
+TEST(convex_hull_polytope, scale_does_not_matter_within_the_limits) {
+    for (double scale : {1e-49, 1e-20, 1.0, 1e20, 1e49}) {
+        SCOPED_TRACE(scale);
+        vertex_list points = builtin_polytope_vertices("24-cell");
+        for (vector4& p : points)
+            p = p * scale + vector4(scale, 0, 0, 0);
+        const polytope_result hull = convex_hull_polytope(points);
+        ASSERT_EQ(hull.error, "");
+        EXPECT_EQ(hull.value.facets, builtin_polytope("24-cell").value.facets);
+    }
+}
+
 TEST(convex_hull_polytope, failures) {
     vertex_list flat = builtin_polytope_vertices("tesseract");
     for (vector4& p : flat)
@@ -278,6 +290,12 @@ TEST(convex_hull_polytope, failures) {
         {{{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 1, 1, 0}}, "the points do not span 4-space"},
         {{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}}, "the points do not span 4-space"},
         {flat, "the points do not span 4-space"},
+        {{{0, 0, 0, 0}, {2e50, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
+         "a coordinate is too large for the hull (more than 1e50)"},
+        {{{0, 0, 0, 0}, {1e-51, 0, 0, 0}, {0, 1e-51, 0, 0}, {0, 0, 1e-51, 0}, {0, 0, 0, 1e-51}},
+         "the points are too close together for the hull (all within 1e-50)"},
+        {{{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, std::nan("")}},
+         "a coordinate is not a finite number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
