@@ -2,7 +2,6 @@
 
 #include "../core/slice_frame.h"
 #include "centre_lists.h"
-#include "sixteen_cell.h"
 
 namespace quorvel {
 
