@@ -4,6 +4,7 @@
 
 #include "app/slice_driver.h"
 #include "app/qv_opts.h"
+#include "cells/polytope.h"
 
 #include <cstdint>
 #include <string>
@@ -37,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     qv_opts opts;
     if (opts.parse_args(static_cast<int>(args.size()), argv.data()) || opts.pack_width > 3)
+        return 0;
+    // -P reads files; of its values only the built-in names are run, since a
+    // name such as /dev/zero would read without end.
+    if (!opts.polytope.empty() && builtin_polytope_vertices(opts.polytope).empty())
         return 0;
     opts.out_file = "/dev/null";
     if (!opts.off_file.empty())

@@ -6,6 +6,7 @@
 #include "slice_driver.h"
 
 #include "cells/cell_source.h"
+#include "cells/polytope_file.h"
 #include "core/message_buffer.h"
 #include "core/slice_frame.h"
 #include "core/text_out.h"
@@ -177,9 +178,12 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
 }
 
 // -R: "from to" on standard output, 17 significant digits each.
-slice_outcome write_cut_range(const qv_opts& opts) {
+slice_outcome write_cut_range(const qv_opts& opts, cell_source& cells) {
     const vector4 point = opts.fix_origin ? vector4(0, 0, 0, opts.point.w) : opts.point;
-    const cut_range range = packing_cut_range(opts.pack_type, opts.pack_width, point, opts.normal);
+    const cut_range range =
+        opts.polytope.empty()
+            ? packing_cut_range(opts.pack_type, opts.pack_width, point, opts.normal)
+            : cells_cut_range(cells, point, opts.normal);
     if (!std::isfinite(range.from) || !std::isfinite(range.to))
         return failure("coordinates too large for the slice", "point");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -236,9 +240,17 @@ slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
 } // namespace
 
 slice_outcome run_slice(const qv_opts& opts) {
-    if (opts.print_range) // needs no cell, at any width
-        return write_cut_range(opts);
-    std::unique_ptr<cell_source> source = make_packing_source(opts.pack_type, opts.pack_width);
+    std::unique_ptr<cell_source> source;
+    if (opts.polytope.empty()) {
+        source = make_packing_source(opts.pack_type, opts.pack_width);
+    } else {
+        polytope_result polytope = polytope_from_name_or_file(opts.polytope);
+        if (!polytope.error.empty())
+            return failure(polytope.error, "P");
+        source = make_polytope_source(std::move(polytope.value));
+    }
+    if (opts.print_range) // a packing's range needs no cell, at any width
+        return write_cut_range(opts, *source);
     // Cell numbers and OFF indices are 64-bit; only a count beyond that
     // cannot be written.
     if (source->cell_count() == 0)

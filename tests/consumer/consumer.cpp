@@ -1,5 +1,6 @@
 // Builds a coloured triangle, turns a point in 4-space, writes the triangle as
-// OFF and reads it back, all through the installed umbrella header.
+// OFF and reads it back, and builds a polytope's hull, all through the
+// installed umbrella header.
 
 #include <quorvel/quorvel.h>
 
@@ -15,6 +16,13 @@ int main(int argc, char* argv[]) {
     p = apply(plane_rotation(vector4(0, 0, 1, 0), vector4(0, 0, 0, 1), std::acos(-1.0) / 2), p);
     if (std::fabs(p.y - 1) > 1e-12 && std::fabs(p.y + 1) > 1e-12) {
         std::fprintf(stderr, "consumer: unexpected rotation\n");
+        return 1;
+    }
+
+    // The hull needs Qhull, which the installed package finds for its users.
+    const polytope_result cell24 = builtin_polytope("24-cell");
+    if (!cell24.error.empty() || cell24.value.facets.size() != 24) {
+        std::fprintf(stderr, "consumer: the 24-cell's hull: %s\n", cell24.error.c_str());
         return 1;
     }
 
