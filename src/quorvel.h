@@ -18,6 +18,7 @@
 #include "section/cell_topology.h"
 #include "section/edge_index.h"
 #include "section/section_planes.h"
+#include "section/section_polyhedron.h"
 #include "scene/pov_writer.h"
 #include "geom/col_geom.h"
 #include "geom/face_edges.h"
