@@ -2,6 +2,7 @@
 
 #include "../core/message_buffer.h"
 #include "../core/value_readers.h"
+#include "../geom/mesh_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,7 @@ void qv_opts::parse_args(int argc, char* argv[]) {
     // is ours.
     opterr = 0;
     int c;
-    while ((c = getopt(argc, argv, ":hfn:p:o:O:")) != -1) {
+    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:")) != -1) {
         switch (c) {
         case 'h':
             print_usage();
@@ -43,6 +44,13 @@ void qv_opts::parse_args(int argc, char* argv[]) {
         case 'O':
             off_file = optarg;
             break;
+        case 'S': {
+            const mesh_format_result format = mesh_format_of(optarg);
+            if (!format.ok())
+                error_exit(format.error, "S");
+            mesh_file = optarg;
+            break;
+        }
         case ':':
             error_exit("missing argument", std::string("-") + static_cast<char>(optopt));
         case '?':
@@ -73,6 +81,7 @@ Options
   -p <type> pack type, 1 hypercubes (default), 2 24-cells
   -o <file> write output to file (default: write to standard output)
   -O <file> write projected cells to an OFF file
+  -S <file> write the section solids to a mesh file (.off .obj .stl .glb)
 
 
 )";

@@ -18,11 +18,12 @@ class qv_opts : public prog_opts {
     bool fix_origin = false;
     std::string out_file; // empty: the scene goes to standard output
     std::string off_file; // empty: no OFF output
+    std::string mesh_file; // empty: no mesh file of the section solids
 
     qv_opts() : prog_opts("quorvel") {}
     explicit qv_opts(std::string name) : prog_opts(std::move(name)) {}
 
-    // Options -h -f -n -p -o -O, then up to two operands: point and normal.
+    // Options -h -f -n -p -o -O -S, then up to two operands: point and normal.
     // Every error reports one line and exits with status 1; -h exits with 0.
     void parse_args(int argc, char* argv[]) override;
     void print_usage() override;

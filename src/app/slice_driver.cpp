@@ -8,11 +8,13 @@
 #include "core/slice_frame.h"
 #include "core/text_out.h"
 #include "geom/geom.h"
+#include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
 #include "scene/pov_writer.h"
 #include "section/cell_topology.h"
 #include "section/edge_index.h"
 #include "section/section_planes.h"
+#include "section/section_polyhedron.h"
 
 #include <cerrno>
 #include <csignal>
@@ -49,13 +51,26 @@ void collect_cell(geom_v& collected, const std::vector<vector3>& points,
         }
 }
 
+// Adds the cell's section, when it is a solid of 3-space, as a shell in its
+// texture class's material. That is a section with volume, and also the
+// facet that the cut shares with the neighbour (a closed shell of at least
+// four faces without volume in 4-space); a vertex, an edge or a face that
+// the cut only touches is left out.
+void add_section_shell(shell_mesh& mesh, const vertex_list& verts, const cell_topology& topology,
+                       int texture, section_polyhedron& section) {
+    cell_section(verts, topology, section);
+    if (section.has_volume || section.face_count() >= 4)
+        mesh.add_shell(section.vertices, section.face_indices, section.face_starts, texture - 1);
+}
+
 void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
                  const centre_list& centres, const packing& pack,
-                 const cell_topology& topology, geom_v* collected) {
+                 const cell_topology& topology, geom_v* collected, shell_mesh* mesh) {
     // Reused from cell to cell.
     vertex_list verts;
     std::vector<vector3> points;
     plane_list planes;
+    section_polyhedron section;
 
     write_pov_header(out);
     for (std::size_t i = 0; i < centres.size(); i++) {
@@ -75,7 +90,10 @@ void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
         if (cell_is_crossed(verts)) {
             planes.clear();
             section_planes(verts, topology.vertex_sets, apply(slice, centre), planes);
-            write_cell_solid(out, planes, texture_index(centre, opts.pack_width));
+            const int texture = texture_index(centre, opts.pack_width);
+            write_cell_solid(out, planes, texture);
+            if (mesh)
+                add_section_shell(*mesh, verts, topology, texture, section);
         }
     }
     write_pov_footer(out);
@@ -141,8 +159,13 @@ int run_slice(const qv_opts& opts) {
         collected.faces().reserve(centres.size() * topology.polygon_count);
     }
 
+    shell_mesh mesh;
+    const bool mesh_out = !opts.mesh_file.empty();
+    mesh.materials = class_materials();
+
     text_out out(scene);
-    write_scene(out, opts, slice, centres, pack, topology, collect ? &collected : nullptr);
+    write_scene(out, opts, slice, centres, pack, topology, collect ? &collected : nullptr,
+                mesh_out ? &mesh : nullptr);
     if (!finish_scene(out, scene))
         opts.error_exit(opts.out_file.empty()
                             ? std::string("could not write to standard output")
@@ -152,6 +175,11 @@ int run_slice(const qv_opts& opts) {
         char msg[msg_buf_size];
         if (!write_off_file(opts.off_file, collected, msg, 17))
             opts.error_exit(msg);
+    }
+    if (mesh_out) {
+        const mesh_write_result written = write_mesh_file(opts.mesh_file, mesh);
+        if (!written.ok())
+            opts.error_exit(written.error);
     }
     return 0;
 }
