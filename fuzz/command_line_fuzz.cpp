@@ -1,26 +1,19 @@
 // Fuzzes the whole command line: the input is split at newlines into
-// arguments, parsed, and run with every output sent to /dev/null. Widths above
+// arguments, parsed, and run with every output sent to /dev/null (a mesh file
+// to a file of its format in the temporary directory). Widths above
 // 3 are parsed but not run, to keep each input fast.
 
 #include "app/slice_driver.h"
 #include "app/qv_opts.h"
+#include "geom/mesh_writer.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 using namespace quorvel;
-
-namespace {
-
-struct program_exit {
-    int status;
-};
-
-void throw_exit(int status) { throw program_exit{status}; }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 4096)
@@ -45,18 +38,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    prog_opts::set_exit_handler(throw_exit);
-    optind = 0; // the scanner starts afresh for every input
     qv_opts opts;
-    try {
-        opts.parse_args(static_cast<int>(args.size()), argv.data());
-        if (opts.pack_width > 3)
-            return 0;
-        opts.out_file = "/dev/null";
-        if (!opts.off_file.empty())
-            opts.off_file = "/dev/null";
-        run_slice(opts);
-    } catch (const program_exit&) {
+    if (opts.parse_args(static_cast<int>(args.size()), argv.data()) || opts.pack_width > 3)
+        return 0;
+    opts.out_file = "/dev/null";
+    if (!opts.off_file.empty())
+        opts.off_file = "/dev/null";
+    if (!opts.mesh_file.empty()) {
+        // A mesh file needs its extension: one file per format, in the
+        // temporary directory.
+        static const char* const extensions[] = {".off", ".obj", ".stl", ".glb"};
+        const int format = static_cast<int>(mesh_format_of(opts.mesh_file).format);
+        opts.mesh_file = (std::filesystem::temp_directory_path() /
+                          (std::string("quorvel-fuzz-mesh") + extensions[format]))
+                             .string();
     }
+    run_slice(opts);
     return 0;
 }

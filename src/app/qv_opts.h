@@ -24,9 +24,11 @@ class qv_opts : public prog_opts {
     explicit qv_opts(std::string name) : prog_opts(std::move(name)) {}
 
     // Options -h -f -n -p -o -O -S, then up to two operands: point and normal.
-    // Every error reports one line and exits with status 1; -h exits with 0.
-    void parse_args(int argc, char* argv[]) override;
-    void print_usage() override;
+    // Every error reports one line and gives status 1; -h gives 0 (1 when the
+    // usage text could not be written). The option scanner starts afresh on
+    // every call.
+    std::optional<int> parse_args(int argc, char* argv[]) override;
+    bool print_usage() override;
 };
 
 } // namespace quorvel

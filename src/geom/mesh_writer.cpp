@@ -104,6 +104,20 @@ void put_float(char*& at, double value) {
     at += 4;
 }
 
+// Whether every coordinate has a finite single-precision value.
+bool fits_single_precision(const shell_mesh& mesh) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    for (const vector3& p : mesh.vertices)
+        for (double x : {p.x, p.y, p.z})
+            if (!(std::fabs(static_cast<double>(static_cast<float>(x))) <= largest))
+                return false;
+    return true;
+}
+
+mesh_write_result too_large(const std::string& file_name) {
+    return {"coordinates too large for the single precision of '" + file_name + "'", 0};
+}
+
 // A colour component in [0, 1] as 5 bits.
 std::uint16_t five_bits(double component) {
     const double clamped = std::clamp(component, 0.0, 1.0);
@@ -128,6 +142,15 @@ mesh_format_result mesh_format_of(std::string_view file_name) {
                                   std::string(known_extensions) + ")"};
 }
 
+std::vector<std::string> mesh_file_names(const std::string& file_name) {
+    const mesh_format_result format = mesh_format_of(file_name);
+    if (!format.ok())
+        return {};
+    if (format.format != mesh_format::obj)
+        return {file_name};
+    return {file_name, file_name.substr(0, file_name.size() - 4) + ".mtl"};
+}
+
 mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh& mesh) {
     const mesh_format_result format = mesh_format_of(file_name);
     if (!format.ok())
@@ -135,10 +158,8 @@ mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh
     switch (format.format) {
     case mesh_format::off:
         return write_mesh_off(file_name, mesh);
-    case mesh_format::obj: {
-        const std::string stem = file_name.substr(0, file_name.size() - 4);
-        return write_mesh_obj(file_name, stem + ".mtl", mesh);
-    }
+    case mesh_format::obj:
+        return write_mesh_obj(file_name, mesh_file_names(file_name)[1], mesh);
     case mesh_format::stl:
         return write_mesh_stl(file_name, mesh);
     case mesh_format::glb:
@@ -238,6 +259,8 @@ mesh_write_result write_mesh_obj(const std::string& file_name, const std::string
 }
 
 mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh& mesh) {
+    if (!fits_single_precision(mesh))
+        return too_large(file_name);
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
@@ -281,6 +304,8 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh&
 }
 
 mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh& mesh) {
+    if (!fits_single_precision(mesh))
+        return too_large(file_name);
     tinygltf::Model model;
     model.asset.version = "2.0";
     model.asset.generator = "quorvel";

@@ -23,6 +23,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel {
 
@@ -46,9 +47,16 @@ struct mesh_write_result {
     bool ok() const { return error.empty(); }
 };
 
+// The files that write_mesh_file writes for the name: the name, and for OBJ
+// the MTL file beside it (the name with .mtl in place of its extension).
+// Empty for a name without a format.
+std::vector<std::string> mesh_file_names(const std::string& file_name);
+
 // Writes the mesh to the named file in the format of its extension. Errors:
-// the format's error line, "could not open output file '%s'" and "could not
-// write output file '%s'" (a write or close that failed).
+// the format's error line, "could not open output file '%s'", "could not
+// write output file '%s'" (a write or close that failed), and, for STL and
+// glTF, "coordinates too large for the single precision of '%s'" (before the
+// file is opened).
 mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh& mesh);
 
 // Writes the mesh in the given format, whatever the name's extension. For OBJ,

@@ -43,9 +43,9 @@ constexpr std::string_view shape_pieces[] = {
 
 // "hc" and the cell number.
 struct scene_name {
-    char text[16] = {'h', 'c'};
+    char text[24] = {'h', 'c'};
     std::size_t size;
-    explicit scene_name(int cell_number)
+    explicit scene_name(long long cell_number)
         : size(std::to_chars(text + 2, text + sizeof text, cell_number).ptr - text) {}
     std::string_view view() const { return {text, size}; }
 };
@@ -66,7 +66,7 @@ void write_pov_header(text_out& out) { out.put(pov_header); }
 
 void write_pov_footer(text_out& out) { out.put("}\n\n"); }
 
-void write_cell_arrays(text_out& out, int cell_number, const std::vector<vector3>& points,
+void write_cell_arrays(text_out& out, long long cell_number, const std::vector<vector3>& points,
                        const edge_index& edges) {
     const scene_name cell_name(cell_number);
     const std::string_view name = cell_name.view();
@@ -111,7 +111,7 @@ void write_cell_arrays(text_out& out, int cell_number, const std::vector<vector3
     out.put("\n}\n\n");
 }
 
-void write_cell_shapes(text_out& out, int cell_number) {
+void write_cell_shapes(text_out& out, long long cell_number) {
     const scene_name cell_name(cell_number);
     const std::string_view name = cell_name.view();
     for (std::size_t i = 0; i + 1 < std::size(shape_pieces); i++) {

@@ -18,11 +18,11 @@ void write_pov_footer(text_out& out);
 
 // Declares hcN_num_points, hcN_points, hcN_num_edges and, when there are
 // edges, hcN_edges, for cell number N.
-void write_cell_arrays(text_out& out, int cell_number, const std::vector<vector3>& points,
+void write_cell_arrays(text_out& out, long long cell_number, const std::vector<vector3>& points,
                        const edge_index& edges);
 
 // The spheres and cylinders that draw cell N from its arrays.
-void write_cell_shapes(text_out& out, int cell_number);
+void write_cell_shapes(text_out& out, long long cell_number);
 
 // One intersection of the planes' inner half-spaces with texture txT; a solid
 // of fewer than two planes is switched off with #if(0).

@@ -100,6 +100,10 @@ TEST(mesh_output, bad_names_are_refused_before_anything_is_written) {
          "(use .off, .obj, .stl or .glb)\n"},
         {{"-S", "", "-o", "s.pov"}, "quorvel: error: option -S: the mesh file name is empty\n"},
         {{"-o", "s.pov", "-S"}, "quorvel: error: -S: missing argument\n"},
+        // A mesh file or its MTL file that would overwrite another output.
+        {{"-o", "s.off", "-S", "s.off"}, "quorvel: error: option -S: same file as the scene output\n"},
+        {{"-o", "s.mtl", "-S", "s.obj"}, "quorvel: error: option -S: same file as the scene output\n"},
+        {{"-O", "c.stl", "-S", "c.stl"}, "quorvel: error: option -S: same file as the OFF file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

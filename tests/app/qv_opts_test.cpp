@@ -15,7 +15,6 @@ qv_opts parsed(std::vector<std::string> args) {
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    optind = 0; // full re-initialisation of the scanner
     qv_opts opts;
     opts.parse_args(static_cast<int>(argv.size()) - 1, argv.data());
     return opts;

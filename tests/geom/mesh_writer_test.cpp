@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -396,6 +397,18 @@ TEST(mesh_writer, open_and_write_failures_name_the_file_and_keep_errno) {
         EXPECT_EQ(full.error, "could not write output file '/dev/full'");
         EXPECT_EQ(full.error_number, ENOSPC);
     }
+    // Single precision cannot hold 1e39; the file is not even opened.
+    temp_dir big_dir;
+    shell_mesh big = three_shells();
+    big.vertices[3].y = -1e39;
+    for (const char* ext : {".stl", ".glb"}) {
+        const std::string name = big_dir.file(std::string("big") + ext);
+        EXPECT_EQ(write_mesh_file(name, big).error,
+                  "coordinates too large for the single precision of '" + name + "'");
+        EXPECT_FALSE(std::filesystem::exists(name));
+    }
+    EXPECT_TRUE(write_mesh_file(big_dir.file("big.off"), big).ok());
+
     // The MTL file is opened before anything is written.
     temp_dir dir;
     const mesh_write_result mtl =
