@@ -14,7 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 
 namespace quorvel {
 
@@ -118,6 +119,27 @@ mesh_write_result too_large(const std::string& file_name) {
     return {"coordinates too large for the single precision of '" + file_name + "'", 0};
 }
 
+// A stream buffer that hands everything to a text_out, so that tinygltf's
+// output goes to the file in large blocks without a copy in memory.
+class text_out_buffer : public std::streambuf {
+  public:
+    explicit text_out_buffer(text_out& out) : out_(out) {}
+
+  protected:
+    std::streamsize xsputn(const char* data, std::streamsize n) override {
+        out_.put(std::string_view(data, static_cast<std::size_t>(n)));
+        return n;
+    }
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            out_.put(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+
+  private:
+    text_out& out_;
+};
+
 // A colour component in [0, 1] as 5 bits.
 std::uint16_t five_bits(double component) {
     const double clamped = std::clamp(component, 0.0, 1.0);
@@ -169,32 +191,22 @@ mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh
 }
 
 mesh_write_result write_mesh_off(const std::string& file_name, const shell_mesh& mesh) {
-    // The library's OFF writer takes a coloured geometry: one face list entry
-    // and one colour entry per face.
-    col_geom_v geom;
-    geom.verts() = mesh.vertices;
-    geom.faces().reserve(mesh.face_count());
-    for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-        const rgb_colour& c = mesh.materials.at(mesh.shells[s].material).colour;
-        for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++) {
-            const std::span<const int> face = mesh.face(k);
-            set_col(geom.face_cols, static_cast<int>(geom.faces().size()),
-                    col_val(c.r, c.g, c.b));
-            geom.faces().emplace_back(face.begin(), face.end());
-        }
-    }
-
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
-    write_off_stream(file, geom, 17);
-    text_out rest(file); // nothing more to write; the end is checked through it
-    const bool failed_before = std::ferror(file) != 0;
-    const int error_before = errno;
-    mesh_write_result result = finish(rest, file, file_name);
-    if (failed_before && result.ok())
-        result = write_failure(file_name, error_before);
-    return result;
+    // Through the library's OFF writer, piece by piece: the text of a coloured
+    // geometry without holding one.
+    text_out out(file);
+    put_off_counts(out, mesh.vertices.size(), mesh.face_count(), 0);
+    for (const vector3& p : mesh.vertices)
+        put_off_vertex(out, p, 17);
+    for (std::size_t s = 0; s < mesh.shells.size(); s++) {
+        const rgb_colour& c = mesh.materials.at(mesh.shells[s].material).colour;
+        const col_val colour(c.r, c.g, c.b);
+        for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++)
+            put_off_face(out, mesh.face(k), 0, &colour);
+    }
+    return finish(out, file, file_name);
 }
 
 mesh_write_result write_mesh_obj(const std::string& file_name, const std::string& mtl_file_name,
@@ -409,14 +421,12 @@ mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh&
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
-    std::ostringstream glb;
-    tinygltf::TinyGLTF writer;
-    if (!writer.WriteGltfSceneToStream(&model, glb, false, true)) {
-        std::fclose(file);
-        return write_failure(file_name, 0);
-    }
     text_out out(file);
-    out.put(std::move(glb).str());
+    text_out_buffer stream_buffer(out);
+    std::ostream glb(&stream_buffer);
+    tinygltf::TinyGLTF writer;
+    // False only when the stream failed, which text_out reports below.
+    writer.WriteGltfSceneToStream(&model, glb, false, true);
     return finish(out, file, file_name);
 }
 
