@@ -16,6 +16,7 @@
 #include "cells/hypercube_cell.h"
 #include "cells/pair_cell.h"
 #include "section/cell_topology.h"
+#include "section/cut_range.h"
 #include "section/edge_index.h"
 #include "section/section_planes.h"
 #include "section/section_polyhedron.h"

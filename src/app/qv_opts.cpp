@@ -38,7 +38,7 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
     opterr = 0;
     optind = 0;
     int c;
-    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:")) != -1) {
+    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:bREC")) != -1) {
         switch (c) {
         case 'h':
             return print_usage() ? 0 : 1;
@@ -72,6 +72,18 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
             mesh_file = optarg;
             break;
         }
+        case 'b':
+            bound_solids = true;
+            break;
+        case 'R':
+            print_range = true;
+            break;
+        case 'E':
+            section_edges = true;
+            break;
+        case 'C':
+            cell_colours = true;
+            break;
         case ':':
             return error("missing argument", std::string("-") + static_cast<char>(optopt));
         case '?':
@@ -104,6 +116,11 @@ Options
   -o <file> write output to file (default: write to standard output)
   -O <file> write projected cells to an OFF file
   -S <file> write the section solids to a mesh file (.off .obj .stl .glb)
+  -b        bound each section solid by a box (quicker to render)
+  -R        write the range of offsets along the normal that meet the
+            packing, "from to", instead of the scene
+  -E        draw the edges of each section
+  -C        colour each section on its own, neighbours differently
 
 
 )";

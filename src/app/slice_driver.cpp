@@ -13,11 +13,15 @@
 #include "core/text_out.h"
 #include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
+#include "geom/section_colours.h"
 #include "scene/pov_writer.h"
+#include "scene/solid_bounds.h"
 #include "section/cell_topology.h"
+#include "section/cut_range.h"
 #include "section/section_planes.h"
 #include "section/section_polyhedron.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -51,6 +55,8 @@ struct cell_work {
     cell_info info;
     std::vector<vector3> points;
     plane_list planes;
+    section_polyhedron polyhedron;
+    std::vector<std::array<int, 2>> edges;
 
     // Builds the next cell and carries it into the slice frame; false after
     // the last cell.
@@ -135,36 +141,80 @@ bool same_file(const std::string& a, const std::string& b) {
     return a == b;
 }
 
-// Adds the cell's section, when it is a solid of 3-space, as a shell in its
-// texture class's material. That is a section with volume, and also the
-// facet that the cut shares with a neighbour (a closed shell of at least four
-// faces without volume in 4-space); a vertex, an edge or a face that the cut
-// only touches is left out.
-void add_section_shell(shell_mesh& mesh, const cell_work& work, const cell_topology& topology,
-                       section_polyhedron& section) {
-    cell_section(work.verts, topology, section);
+// Adds the cell's section, when it is a solid of 3-space, as a shell of the
+// material. That is a section with volume, and also the facet that the cut
+// shares with a neighbour (a closed shell of at least four faces without
+// volume in 4-space); a vertex, an edge or a face that the cut only touches
+// is left out.
+void add_section_shell(shell_mesh& mesh, const section_polyhedron& section, int material) {
     if (section.has_volume || section.face_count() >= 4)
-        mesh.add_shell(section.vertices, section.face_indices, section.face_starts,
-                       work.info.texture - 1);
+        mesh.add_shell(section.vertices, section.face_indices, section.face_starts, material);
 }
 
 void write_scene(text_out& out, cell_source& source, const cell_topology& topology,
-                 const xform4& slice, shell_mesh* mesh) {
+                 const xform4& slice, const qv_opts& opts, shell_mesh* mesh) {
+    // -b and -E work on the section as a polyhedron, and so does the mesh; -C
+    // only styles the solid.
+    const bool styled = opts.bound_solids || opts.section_edges || opts.cell_colours;
+    const bool polyhedra = opts.bound_solids || opts.section_edges || mesh;
     cell_work work;
-    section_polyhedron section; // reused from cell to cell
+    solid_box box;
+    solid_style style;
     write_pov_header(out);
+    write_section_declarations(out, opts.section_edges, opts.cell_colours);
     for (long long cell_number = 0; work.next(source, slice); cell_number++) {
         write_cell_arrays(out, cell_number, work.points, topology.edges);
         write_cell_shapes(out, cell_number);
         if (cell_is_crossed(work.verts)) {
             for (std::size_t k = work.section(topology, slice); k > 0; k--)
                 std::fputs("found cell without normal\n", stderr);
-            write_cell_solid(out, work.planes, work.info.texture);
+            const int palette_entry =
+                opts.cell_colours ? static_cast<int>(section_colour_index(
+                                        work.info.centre, opts.pack_type, opts.pack_width))
+                                  : -1;
+            if (polyhedra)
+                cell_section(work.verts, topology, work.polyhedron);
             if (mesh)
-                add_section_shell(*mesh, work, topology, section);
+                add_section_shell(*mesh, work.polyhedron,
+                                  opts.cell_colours ? palette_entry : work.info.texture - 1);
+            if (!styled) {
+                write_cell_solid(out, work.planes, work.info.texture);
+                continue;
+            }
+            style.texture = work.info.texture;
+            if (opts.cell_colours)
+                style.palette_entry = palette_entry;
+            if (opts.bound_solids) {
+                box = section_solid_box(work.polyhedron, work.planes);
+                style.box = &box;
+            }
+            write_cell_solid(out, work.planes, style);
+            if (opts.section_edges && work.polyhedron.has_volume)
+                write_section_edges(out, work.polyhedron, work.edges);
         }
     }
     write_pov_footer(out);
+}
+
+// -R: "from to" on standard output, 17 significant digits each.
+slice_outcome write_cut_range(const qv_opts& opts) {
+    const vector4 point = opts.fix_origin ? vector4(0, 0, 0, opts.point.w) : opts.point;
+    const cut_range range = packing_cut_range(opts.pack_type, opts.pack_width, point, opts.normal);
+    if (!std::isfinite(range.from) || !std::isfinite(range.to))
+        return failure("coordinates too large for the slice", "point");
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    text_out out(stdout);
+    out.put_g(range.from, 17);
+    out.put(' ');
+    out.put_g(range.to, 17);
+    out.put('\n');
+    int error_number = 0;
+    if (!finish_output(out, stdout, &error_number)) {
+        if (error_number == EPIPE)
+            return {1, "", "", true};
+        return failure("could not write to standard output");
+    }
+    return {};
 }
 
 // The OFF file of the projected cells, from a second pass over the cells:
@@ -206,6 +256,8 @@ slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
 } // namespace
 
 slice_outcome run_slice(const qv_opts& opts) {
+    if (opts.print_range) // needs no cell, at any width
+        return write_cut_range(opts);
     std::unique_ptr<cell_source> source = make_packing_source(opts.pack_type, opts.pack_width);
     // Cell numbers and OFF indices are 64-bit; only a count beyond that
     // cannot be written.
@@ -236,12 +288,13 @@ slice_outcome run_slice(const qv_opts& opts) {
     std::setvbuf(scene, nullptr, _IONBF, 0);
     std::unique_ptr<shell_mesh> mesh;
     if (!opts.mesh_file.empty()) {
+        // The texture classes' colours, or with -C the palette's.
         mesh = std::make_unique<shell_mesh>();
-        mesh->materials = class_materials();
+        mesh->materials = opts.cell_colours ? palette_materials() : class_materials();
     }
     {
         text_out out(scene);
-        write_scene(out, *source, topology, slice, mesh.get());
+        write_scene(out, *source, topology, slice, opts, mesh.get());
         int error_number = 0;
         if (!finish_output(out, scene, &error_number)) {
             if (error_number == EPIPE)

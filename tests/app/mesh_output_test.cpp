@@ -203,3 +203,24 @@ TEST(mesh_output, shells_of_cuts_worked_by_hand) {
         EXPECT_EQ(tx1, 8);
     }
 }
+
+TEST(mesh_output, cell_colours_give_each_shell_its_palette_colour) {
+    // The 16 cells of width 2 have the 16 parity patterns of their grid
+    // indices, so -C gives each its own palette entry: the shells that
+    // coincide at w = 0 differ too.
+    temp_dir dir;
+    auto result = run_program({"-n", "2", "-C", "-S", dir.file("m.off")});
+    ASSERT_EQ(result.status, 0);
+    char msg[msg_buf_size] = "";
+    const std::vector<shell_counts> shells = shells_of(read_geom_file(dir.file("m.off"), msg));
+    ASSERT_EQ(shells.size(), 16u);
+    std::set<std::vector<double>> colours;
+    for (const shell_counts& s : shells) {
+        colours.insert({s.colour.c0, s.colour.c1, s.colour.c2});
+        EXPECT_TRUE(std::any_of(section_palette.begin(), section_palette.end(),
+                                [&](const rgb_colour& c) {
+                                    return s.colour == col_val(c.r, c.g, c.b);
+                                }));
+    }
+    EXPECT_EQ(colours.size(), 16u);
+}

@@ -122,7 +122,12 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "  -p <type> pack type, 1 hypercubes (default), 2 24-cells\n"
                         "  -o <file> write output to file (default: write to standard output)\n"
                         "  -O <file> write projected cells to an OFF file\n"
-                        "  -S <file> write the section solids to a mesh file (.off .obj .stl .glb)\n\n\n";
+                        "  -S <file> write the section solids to a mesh file (.off .obj .stl .glb)\n"
+                        "  -b        bound each section solid by a box (quicker to render)\n"
+                        "  -R        write the range of offsets along the normal that meet the\n"
+                        "            packing, \"from to\", instead of the scene\n"
+                        "  -E        draw the edges of each section\n"
+                        "  -C        colour each section on its own, neighbours differently\n\n\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-h"}, {"-h", "-x", "-n", "0"}, {"-n", "2", "-h"},
           {"1,2,3,4", "-h", "a", "b", "c"}}) {
