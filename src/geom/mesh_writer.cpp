@@ -321,13 +321,6 @@ mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh&
     tinygltf::Model model;
     model.asset.version = "2.0";
     model.asset.generator = "quorvel";
-    for (const mesh_material& m : mesh.materials) {
-        tinygltf::Material& material = model.materials.emplace_back();
-        material.name = m.name;
-        material.pbrMetallicRoughness.baseColorFactor = {m.colour.r, m.colour.g, m.colour.b, 1.0};
-        material.pbrMetallicRoughness.metallicFactor = 0.0;
-        material.pbrMetallicRoughness.roughnessFactor = 0.7;
-    }
 
     // One primitive per material: its shells' vertices as float positions,
     // then their fans as 32-bit indices counted within the primitive.
@@ -401,7 +394,15 @@ mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh&
         tinygltf::Primitive& primitive = section.primitives.emplace_back();
         primitive.attributes["POSITION"] = position_accessor;
         primitive.indices = static_cast<int>(model.accessors.size() - 1);
-        primitive.material = static_cast<int>(m);
+        // Only the materials that a primitive uses: the file holds nothing unused.
+        const mesh_material& used = mesh.materials[m];
+        tinygltf::Material& material = model.materials.emplace_back();
+        material.name = used.name;
+        material.pbrMetallicRoughness.baseColorFactor = {used.colour.r, used.colour.g,
+                                                         used.colour.b, 1.0};
+        material.pbrMetallicRoughness.metallicFactor = 0.0;
+        material.pbrMetallicRoughness.roughnessFactor = 0.7;
+        primitive.material = static_cast<int>(model.materials.size() - 1);
         primitive.mode = TINYGLTF_MODE_TRIANGLES;
     }
 

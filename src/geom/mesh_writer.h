@@ -14,10 +14,10 @@
 //   normal, coordinates as floats; the colour in each triangle's attribute
 //   word (bit 15 set, then 5 bits each of red, green and blue from bit 10
 //   down), since binary STL has no field for it;
-// - .glb: the same triangles, one primitive per material that has any, with
-//   float positions and their bounds, 32-bit indices, and no normals (a
-//   viewer draws flat faces then); each material opaque, its colour the base
-//   colour, not metallic.
+// - .glb: the same triangles, one primitive and material for each material
+//   that has any, with float positions and their bounds, 32-bit indices, and
+//   no normals (a viewer draws flat faces then); each material opaque, its
+//   colour the base colour, not metallic.
 
 #include "shell_mesh.h"
 

@@ -368,6 +368,7 @@ TEST(mesh_writer, empty_mesh_gives_empty_files) {
     std::string err, warn;
     ASSERT_TRUE(loader.LoadBinaryFromFile(&model, &err, &warn, dir.file("e.glb"))) << err;
     EXPECT_TRUE(model.meshes.empty());
+    EXPECT_TRUE(model.materials.empty()); // none is used
     EXPECT_EQ(model.scenes.size(), 1u);
 }
 
