@@ -13,6 +13,8 @@
 #include <cmath>
 #include <filesystem>
 #include <numeric>
+#include <random>
+#include <regex>
 #include <set>
 
 using namespace quorvel;
@@ -39,6 +41,7 @@ int count_of(const std::string& text, const std::string& word) {
 
 struct shell_counts {
     std::size_t vertices = 0, faces = 0;
+    std::size_t first = SIZE_MAX, last = 0; // its lowest and highest vertex index
     std::set<std::vector<double>> points; // rounded, to compare shells' places
     col_val colour;
 };
@@ -70,6 +73,8 @@ std::vector<shell_counts> shells_of(const col_geom_v& g) {
     for (std::size_t v = 0; v < g.verts().size(); v++) {
         shell_counts& s = shell_at(find(static_cast<int>(v)));
         s.vertices++;
+        s.first = std::min(s.first, v);
+        s.last = std::max(s.last, v);
         const vector3& p = g.verts()[v];
         s.points.insert({std::round(p.x * 1e9), std::round(p.y * 1e9), std::round(p.z * 1e9)});
     }
@@ -223,4 +228,42 @@ TEST(mesh_output, cell_colours_give_each_shell_its_palette_colour) {
                                 }));
     }
     EXPECT_EQ(colours.size(), 16u);
+}
+
+TEST(mesh_output, shells_follow_the_scene_solids_on_tilted_cuts) {
+    // A shell per solid of the scene, in its order and in its class's colour,
+    // each on a run of vertices of its own.
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const auto four = [&] {
+        std::ostringstream text;
+        text.precision(17);
+        text << unit(random) << ',' << unit(random) << ',' << unit(random) << ','
+             << unit(random);
+        return text.str();
+    };
+    const std::regex texture(R"(texture \{ tx([12]) \})");
+    for (const char* pack : {"1", "2"})
+        for (int trial = 0; trial < 3; trial++) {
+            temp_dir dir;
+            const std::vector<std::string> args = {"-p", pack, "-n", "3", "-S",
+                                                   dir.file("m.off"), "--", four(), four()};
+            SCOPED_TRACE(testing::PrintToString(args));
+            auto result = run_program(args);
+            ASSERT_EQ(result.status, 0);
+            std::vector<col_val> want;
+            for (std::sregex_iterator it(result.out.begin(), result.out.end(), texture), end;
+                 it != end; ++it)
+                want.push_back(class_col((*it)[1].str()[0] - '0'));
+            char msg[msg_buf_size] = "";
+            const std::vector<shell_counts> shells =
+                shells_of(read_geom_file(dir.file("m.off"), msg));
+            ASSERT_EQ(shells.size(), want.size());
+            EXPECT_GT(shells.size(), 0u);
+            for (std::size_t k = 0; k < shells.size(); k++) {
+                EXPECT_EQ(shells[k].colour, want[k]) << k;
+                EXPECT_EQ(shells[k].last - shells[k].first + 1, shells[k].vertices) << k;
+                EXPECT_GE(shells[k].faces, 4u) << k;
+            }
+        }
 }
