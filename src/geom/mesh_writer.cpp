@@ -273,6 +273,9 @@ mesh_write_result write_mesh_obj(const std::string& file_name, const std::string
 mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh& mesh) {
     if (!fits_single_precision(mesh))
         return too_large(file_name);
+    const std::size_t triangles = triangle_count(mesh, 0, mesh.face_count());
+    if (triangles > UINT32_MAX)
+        return {"too many triangles for the STL file '" + file_name + "'", 0};
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
@@ -283,7 +286,7 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh&
     std::memset(header, ' ', 80);
     const std::string_view title = "quorvel section solids, binary STL";
     std::memcpy(header, title.data(), title.size());
-    put_le32(header + 80, static_cast<std::uint32_t>(triangle_count(mesh, 0, mesh.face_count())));
+    put_le32(header + 80, static_cast<std::uint32_t>(triangles));
     out.put(std::string_view(header, sizeof header));
 
     char record[50];

@@ -54,9 +54,10 @@ std::vector<std::string> mesh_file_names(const std::string& file_name);
 
 // Writes the mesh to the named file in the format of its extension. Errors:
 // the format's error line, "could not open output file '%s'", "could not
-// write output file '%s'" (a write or close that failed), and, for STL and
-// glTF, "coordinates too large for the single precision of '%s'" (before the
-// file is opened).
+// write output file '%s'" (a write or close that failed), and, before the
+// file is opened, for STL and glTF "coordinates too large for the single
+// precision of '%s'" and for STL "too many triangles for the STL file '%s'"
+// (more than its 32-bit count holds).
 mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh& mesh);
 
 // Writes the mesh in the given format, whatever the name's extension. For OBJ,

@@ -1,11 +1,17 @@
 #include "shell_mesh.h"
 
+#include <climits>
+#include <stdexcept>
+
 namespace quorvel {
 
 void shell_mesh::add_shell(std::span<const vector3> shell_vertices,
                            std::span<const int> shell_indices,
                            std::span<const std::size_t> shell_starts, int material) {
     const std::size_t offset = vertices.size();
+    // Faces hold int indices; a mesh beyond them is more than can be held.
+    if (shell_vertices.size() > static_cast<std::size_t>(INT_MAX) - offset)
+        throw std::length_error("shell_mesh: more vertices than its indices can number");
     shells.push_back({offset, face_count(), material});
     vertices.insert(vertices.end(), shell_vertices.begin(), shell_vertices.end());
     for (int index : shell_indices)

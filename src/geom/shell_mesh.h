@@ -51,7 +51,9 @@ class shell_mesh {
     }
 
     // Appends a shell of the given material: its vertices, and faces whose
-    // indices count from the shell's first vertex, laid out as above.
+    // indices count from the shell's first vertex, laid out as above. Throws
+    // std::length_error when the vertices would pass INT_MAX, as a container
+    // that cannot grow does.
     void add_shell(std::span<const vector3> shell_vertices, std::span<const int> shell_indices,
                    std::span<const std::size_t> shell_starts, int material);
 
