@@ -141,13 +141,12 @@ bool same_file(const std::string& a, const std::string& b) {
     return a == b;
 }
 
-// Adds the cell's section, when it is a solid of 3-space, as a shell of the
-// material. That is a section with volume, and also the facet that the cut
-// shares with a neighbour (a closed shell of at least four faces without
-// volume in 4-space); a vertex, an edge or a face that the cut only touches
-// is left out.
+// Adds the cell's section, when it has volume, as a shell of the material;
+// a facet that the cut shares with a neighbour has volume and so gives a shell
+// for each of the two cells. A vertex, an edge or a face that the cut only
+// touches is left out.
 void add_section_shell(shell_mesh& mesh, const section_polyhedron& section, int material) {
-    if (section.has_volume || section.face_count() >= 4)
+    if (section.has_volume)
         mesh.add_shell(section.vertices, section.face_indices, section.face_starts, material);
 }
 
