@@ -29,5 +29,7 @@
 #include "geom/face_edges.h"
 #include "geom/geom.h"
 #include "geom/geom_reader.h"
+#include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
 #include "geom/section_colours.h"
+#include "geom/shell_mesh.h"

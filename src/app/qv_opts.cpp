@@ -2,6 +2,7 @@
 
 #include "../core/message_buffer.h"
 #include "../core/value_readers.h"
+#include "../geom/mesh_writer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -44,7 +45,7 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
     optind = 0;
     int c;
     bool packing_chosen = false; // -p or -n, which -P excludes
-    while ((c = getopt(argc, argv, ":hfn:p:o:O:P:bREC")) != -1) {
+    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:P:bREC")) != -1) {
         switch (c) {
         case 'h':
             return print_usage() ? 0 : 1;
@@ -73,6 +74,13 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
         case 'O':
             off_file = optarg;
             break;
+        case 'S': {
+            const mesh_format_result format = mesh_format_of(optarg);
+            if (!format.ok())
+                return error(format.error, "S");
+            mesh_file = optarg;
+            break;
+        }
         case 'P':
             if (*optarg == '\0')
                 return error("needs a polytope name or a file name", "P");
@@ -123,6 +131,7 @@ Options
   -p <type> pack type, 1 hypercubes (default), 2 24-cells
   -o <file> write output to file (default: write to standard output)
   -O <file> write projected cells to an OFF file
+  -S <file> write the section solids to a mesh file (.off .obj .stl .glb)
   -p 4      pack type 4, 16-cells: the alternated hypercube packing
   -P <poly> slice one convex polytope instead of a packing: 5-cell,
             8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,

@@ -122,6 +122,7 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "  -p <type> pack type, 1 hypercubes (default), 2 24-cells\n"
                         "  -o <file> write output to file (default: write to standard output)\n"
                         "  -O <file> write projected cells to an OFF file\n"
+                        "  -S <file> write the section solids to a mesh file (.off .obj .stl .glb)\n"
                         "  -p 4      pack type 4, 16-cells: the alternated hypercube packing\n"
                         "  -P <poly> slice one convex polytope instead of a packing: 5-cell,\n"
                         "            8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,\n"

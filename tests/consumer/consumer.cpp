@@ -43,6 +43,17 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "consumer: read back differs: %s\n", msg);
         return 1;
     }
+    // The mesh writers, and the glTF library behind them, link from the package.
+    shell_mesh mesh;
+    mesh.materials = class_materials();
+    const int indices[] = {0, 1, 2, 0, 2, 1};
+    const std::size_t starts[] = {0, 3, 6};
+    mesh.add_shell(tri.verts(), indices, starts, 0);
+    const mesh_write_result glb = write_mesh_file(file + ".glb", mesh);
+    if (!glb.ok()) {
+        std::fprintf(stderr, "consumer: %s\n", glb.error.c_str());
+        return 1;
+    }
     std::printf("consumer: %zu vertices, %zu faces, %zu edges\n", back.verts().size(),
                 back.faces().size(), back.edges().size());
     return 0;
