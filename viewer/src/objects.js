@@ -5,6 +5,7 @@ export const PACK_TYPES = [
   { packType: 1, name: 'hypercubes', label: 'Hypercubes' },
   { packType: 2, name: '24-cells', label: '24-cells' },
   { packType: 3, name: 'pair', label: 'The pair (two 24-cells)' },
+  { packType: 4, name: '16-cells', label: '16-cells' },
 ];
 
 export const WIDTH_MIN = 1;

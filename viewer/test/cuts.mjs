@@ -10,6 +10,8 @@ export const CUTS = [
   { packType: 2, width: 1, point: [0, 0, 0, 0], normal: [0, 0, 0, 1] },
   { packType: 3, width: 1, point: [0, 0, 0, 0.5], normal: [0, 0, 0, 1] },
   { packType: 3, width: 1, point: [0.1, 0, 0, 0], normal: [1, 1, 0, 2] },
+  { packType: 4, width: 2, point: [0, 0, 0, 0.5], normal: [1, 2, 3, 4] },
+  { packType: 4, width: 3, point: [0.2, 0, 0, 0], normal: [0, 0, 0, 1] },
   { packType: 1, width: 3, point: [0, 0, 0, 20], normal: [0, 0, 0, 1] },
 ];
 

@@ -1,6 +1,7 @@
-// The page in headless Chromium: it loads cleanly, counts the cells that
-// the native library cuts, sweeps with the slider, frames the section,
-// exports a valid glTF file, and survives bad values.
+// The page in headless Chromium: it loads cleanly, counts the shells that
+// quorvel -S writes, sweeps with the slider, frames the section, exports
+// valid files with quorvel's shells, survives bad values and turns the
+// normal by dragging.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -8,11 +9,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import validator from 'gltf-validator';
-import { splitShells } from '../src/core-api.js';
 import { findChromium, loadPage, openViewer } from './browser.mjs';
-import { CUTS, cutHash, cutLine } from './cuts.mjs';
+import { CUTS, cutHash } from './cuts.mjs';
+import { commandLine } from '../src/params.js';
 
-const sectionTable = process.env.QUORVEL_SECTION_TABLE;
 // The quorvel program, for the files that its -S writes, when it has -S.
 const quorvel = process.env.QUORVEL_BINARY;
 const quorvelWritesMeshes = Boolean(quorvel) && spawnSync(quorvel, ['-h'], { encoding: 'utf8' }).stderr.includes('-S <file>');
@@ -72,21 +72,38 @@ test('the page loads with no console error or warning', { skip }, async () => {
   await page.close();
 });
 
-test('the cut count is the number of cells the native library cuts with volume',
-  { skip: skip || !sectionTable }, async () => {
-    const native = execFileSync(sectionTable, { input: CUTS.map(cutLine).join('\n') + '\n', encoding: 'utf8' })
-      .trim().split('\n').map((line) => splitShells(JSON.parse(line)).length);
-    const { page, messages } = await loadPage(viewer.context, viewer.url);
-    for (const [k, cut] of CUTS.entries()) {
+// The number of shells in the OBJ file that quorvel -S writes for the cut:
+// one object per cell cut with volume.
+function shellsWritten(cut, dir) {
+  const file = path.join(dir, 'section.obj');
+  execFileSync(quorvel, ['-p', String(cut.packType), '-n', String(cut.width), '-S', file, '--',
+    cut.point.join(','), cut.normal.join(',')], { stdio: ['ignore', 'ignore', 'inherit'] });
+  return (fs.readFileSync(file, 'utf8').match(/^o /gm) ?? []).length;
+}
+
+test('the cut count is the number of shells that quorvel -S writes', { skip: skip || !quorvelWritesMeshes }, async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-viewer-'));
+  const { page, messages } = await loadPage(viewer.context, viewer.url);
+  try {
+    const counts = [];
+    for (const cut of CUTS) {
       await page.evaluate((hash) => { window.location.hash = hash; }, cutHash(cut));
-      await page.waitForFunction((hash) => document.getElementById('command').textContent !== '' &&
-        window.location.hash === hash, cutHash(cut));
-      assert.equal(await cutCount(page), native[k], cutHash(cut));
+      // The page has shown the cut once its command line is the cut's.
+      await page.waitForFunction((line) => document.getElementById('command').textContent === line,
+        commandLine(cut));
+      const count = await cutCount(page);
+      assert.equal(count, shellsWritten(cut, dir), cutHash(cut));
+      counts.push(count);
     }
-    assert.equal(native.at(-1), 0);
+    // The table is not vacuous: most cuts meet cells, the last meets none.
+    assert.ok(counts.filter((n) => n > 0).length >= CUTS.length - 2, String(counts));
+    assert.equal(counts.at(-1), 0);
     assert.deepEqual(pageMessages(messages), []);
+  } finally {
     await page.close();
-  });
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
 
 test('the slider sweeps the section and writes the point into the hash', { skip }, async () => {
   const { page, messages } = await loadPage(viewer.context, viewer.url, '#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4');
@@ -164,7 +181,7 @@ function stlTriangles(buffer) {
 test('the exports hold the shells that quorvel -S writes', { skip: skip || !quorvelWritesMeshes }, async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-viewer-'));
   try {
-    for (const cut of [CUTS[1], CUTS[4], CUTS[8]]) {
+    for (const cut of [CUTS[1], CUTS[4], CUTS[8], CUTS[9]]) {
       const { page } = await loadPage(viewer.context, viewer.url, cutHash(cut));
       const save = async (id) => {
         const [download] = await Promise.all([page.waitForEvent('download'), page.click(id)]);

@@ -116,10 +116,11 @@ void clear_output(bool lines_too) {
 
 extern "C" {
 
-// Chooses the packing: pack type 1, 2 or 3 and a width of at least 1.
+// Chooses the packing: pack type 1 to 4 (hypercubes, 24-cells, the pair,
+// 16-cells) and a width of at least 1.
 // Returns 0, or 1 for an unknown pack type, 2 for a bad width.
 int qv_set_packing(int pack_type, int pack_width) {
-    if (pack_type < 1 || pack_type > 3)
+    if (pack_type < 1 || pack_type > 4)
         return 1;
     if (pack_width < 1 || centre_count(pack_type, pack_width) == 0)
         return 2;

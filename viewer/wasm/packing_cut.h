@@ -17,7 +17,7 @@ namespace quorvel::viewer {
 
 class packing_cut {
   public:
-    // Pack type 1, 2 or 3 and a width of at least 1, as the caller checked.
+    // Pack type 1 to 4 and a width of at least 1, as the caller checked.
     packing_cut(int pack_type, int width) : source_(make_packing_source(pack_type, width)) {
         facet_list facets;
         source_->facets(facets);

@@ -40,7 +40,7 @@ int main() {
         vector4 point;
         vector4 normal;
         if (!(in >> pack_type >> width) || !read_four(in, point) || !read_four(in, normal) ||
-            pack_type < 1 || pack_type > 3 || width < 1) {
+            pack_type < 1 || pack_type > 4 || width < 1) {
             std::fprintf(stderr, "section_table: bad line: %s\n", line.c_str());
             return 1;
         }
