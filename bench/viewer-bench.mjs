@@ -26,27 +26,33 @@ try {
   const { page } = await loadPage(viewer.context, viewer.url, '#p=1&n=5&point=0,0,0,0.5&normal=1,2,3,4');
   console.log(`update: section in WebAssembly, GPU buffers, one frame drawn (median and 95th percentile of ${reps})`);
   console.log('case                         cells  shells  with lines       without lines    of it the section');
-  for (const [packType, width, name] of [[1, 5, 'hypercubes'], [2, 5, '24-cells'], [1, 10, 'hypercubes'], [2, 10, '24-cells']]) {
-    const result = await page.evaluate(({ packType, width, reps }) => {
+  for (const [packType, width, name] of [[1, 5, 'hypercubes'], [2, 5, '24-cells'], [4, 5, '16-cells'],
+    [1, 10, 'hypercubes'], [2, 10, '24-cells'], [4, 10, '16-cells']]) {
+    const result = await page.evaluate(async ({ packType, width, reps }) => {
       const times = { lines: [], plain: [], section: [] };
       let shells = 0;
+      let cells = 0;
+      // Each update in a frame of its own, as the page makes them.
+      const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
       for (let k = 0; k < reps + 2; k++) {
         // Offsets spread over the middle of the packing, so every update differs.
         const point = [0, 0, 0, 0.5 + (k % 7) * 0.1];
         const params = { packType, width, point, normal: [1, 2, 3, 4] };
+        await nextFrame();
         const withLines = window.quorvelViewer.timeUpdate(params, true);
+        await nextFrame();
         const plain = window.quorvelViewer.timeUpdate(params, false);
         if (k < 2) continue; // warm-up
         times.lines.push(withLines.total);
         times.plain.push(plain.total);
         times.section.push(plain.section);
         shells = plain.shells;
+        cells = plain.cells;
       }
-      return { times, shells };
+      return { times, shells, cells };
     }, { packType, width, reps });
-    const cells = packType === 1 ? width ** 4 : Math.ceil(width ** 4 / 2);
     const f = (xs) => `${median(xs).toFixed(1)}/${percentile(xs, 0.95).toFixed(1)} ms`;
-    console.log(`${`${name}, width ${width}`.padEnd(28)} ${String(cells).padStart(5)}  ${String(result.shells).padStart(6)}  ` +
+    console.log(`${`${name}, width ${width}`.padEnd(28)} ${String(result.cells).padStart(5)}  ${String(result.shells).padStart(6)}  ` +
       `${f(result.times.lines).padEnd(16)} ${f(result.times.plain).padEnd(16)} ${f(result.times.section)}`);
   }
 

@@ -39,15 +39,15 @@ export class SectionCore {
   }
 
   // Cuts the packing; lines also refills the projected cells, exact keeps the
-  // sections' vertices in double. Gives the number of cells cut with volume
-  // and the range of offsets along the unit normal, relative to the point,
-  // in which the cut meets the packing.
+  // sections' vertices in double. Gives the number of cells cut with volume,
+  // the number of cells, and the range of offsets along the unit normal,
+  // relative to the point, in which the cut meets the packing.
   update(point, normal, { lines = true, exact = false } = {}) {
     const m = this.module;
     m.HEAPF64.set([...point, ...normal], this.params / 8);
     const shells = m._qv_update(this.params, (lines ? FLAG_LINES : 0) | (exact ? FLAG_EXACT : 0));
     const info = new Float64Array(m.HEAPF64.buffer, m._qv_buffer(5), 2);
-    return { shells, low: info[0], high: info[1] };
+    return { shells, cells: m._qv_count(4), low: info[0], high: info[1] };
   }
 
   // Views of the last update's buffers.

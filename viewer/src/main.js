@@ -244,7 +244,7 @@ window.quorvelViewer = {
     view.renderNow();
     view.renderer.getContext().finish();
     const done = performance.now();
-    return { total: done - started, section: computed - started, shells: result.shells };
+    return { total: done - started, section: computed - started, shells: result.shells, cells: result.cells };
   },
   // Draws the scene as it is, in the next frame.
   redraw() {

@@ -186,13 +186,14 @@ const void* qv_buffer(int which) {
 }
 
 // Counts of the last update: 0 triangle corners, 1 line points, 2 shells,
-// 3 doubles of the exact sections.
+// 3 doubles of the exact sections; 4 the cells of the packing.
 int qv_count(int which) {
     switch (which) {
     case 0: return static_cast<int>(state.positions.size() / 3);
     case 1: return static_cast<int>(state.lines.size() / 3);
     case 2: return static_cast<int>(state.shell_starts.size() - 1);
     case 3: return static_cast<int>(state.exact.size());
+    case 4: return state.cut ? static_cast<int>(state.cut->cell_count()) : 0;
     default: return 0;
     }
 }

@@ -10,6 +10,7 @@
 #include "section/section_polyhedron.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -27,6 +28,7 @@ class packing_cut {
     }
 
     const cell_topology& topology() const { return topology_; }
+    std::uint64_t cell_count() const { return source_->cell_count(); }
 
     // Calls visit(cell number, cell info, transformed vertices, section) for
     // every cell; the section, filled only for cells that the cut crosses,
