@@ -74,6 +74,8 @@ function show(params, { lines = true, frame = false } = {}) {
   const offset = dot(unit(params.normal), params.point);
   range = { low: offset + result.low, high: offset + result.high };
   current = params;
+  // The fields show what is on screen.
+  fillFields(params);
   view.setLinesVisible(params.lines);
   if (frame) view.frame();
 
@@ -107,11 +109,27 @@ function applyFields({ frame = true } = {}) {
   }, { frame });
 }
 
+// Puts the address's own text for the fields that it got wrong into them,
+// beside their messages, so that they can be corrected there.
+function fillBadFields(errors) {
+  const keys = { width: 'n', point: 'point', normal: 'normal' };
+  for (const item of window.location.hash.replace(/^#/, '').split('&')) {
+    const [key, ...rest] = item.split('=');
+    const field = Object.keys(keys).find((name) => keys[name] === key);
+    if (!field || !errors[field]) continue;
+    try {
+      fields[field].value = decodeURIComponent(rest.join('='));
+    } catch {
+      fields[field].value = rest.join('=');
+    }
+  }
+}
+
 function applyHash() {
   const { params, errors } = parseHash(window.location.hash);
   showErrors(errors);
+  fillBadFields(errors);
   if (!params) return;
-  fillFields(params);
   show(params, { frame: true });
 }
 
@@ -119,7 +137,6 @@ function onSlider() {
   if (!current) return;
   const offset = Number($('offset').value);
   const point = roundForDisplay(pointAtOffset(current.point, current.normal, offset));
-  fields.point.value = formatVector4(point);
   showErrors({});
   // Moving along the normal leaves the projected cells where they are.
   show({ ...current, point }, { lines: false });
@@ -153,7 +170,6 @@ function setupTurnPad() {
     normal = turnInPlane(normal, drag.vertical, -(event.clientY - drag.y) * TURN_PER_PIXEL);
     normal = roundForDisplay(normal);
     if (normal.every((x) => x === 0)) return;
-    fields.normal.value = formatVector4(normal);
     showErrors({});
     show({ ...current, normal });
   });
@@ -221,10 +237,11 @@ async function start() {
     // A bad address at load: show the defaults beside its messages.
     const { params } = parseHash('');
     const errors = parseHash(window.location.hash).errors;
-    fillFields(params);
+    const hash = window.location.hash;
     show(params, { frame: true });
+    history.replaceState(null, '', hash);
     showErrors(errors);
-    history.replaceState(null, '', window.location.hash);
+    fillBadFields(errors);
   }
   document.body.dataset.ready = 'true';
 }

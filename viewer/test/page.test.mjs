@@ -223,6 +223,8 @@ test('bad values show a message beside their field and keep the last good sectio
     assert.ok(await page.isVisible(`#${field}-error`), hash);
     assert.equal(await cutCount(page), good, hash);
   }
+  // The address's own text stands in the field it got wrong.
+  assert.equal(await page.inputValue('#point'), '0,0,zero,0');
   // A bad address at load: the defaults, and the message.
   const fresh = await loadPage(viewer.context, viewer.url, '#p=1&n=3&point=0,0,0&normal=1,2,3,4');
   assert.ok(await fresh.page.isVisible('#point-error'));
