@@ -32,14 +32,19 @@
 //                  dark blue, the colours of the scene's own defaults, with
 //                  a sheen)
 //   vert_rad       radius of the projected vertices (v_rad if that is
-//                  declared, else 0.05)
+//                  declared, else 0.05, or 0.02 with qv_thin)
 //   edge_rad       radius of the projected edges (e_rad if that is
-//                  declared, else 0.6 * vert_rad)
+//                  declared, else 0.6 * vert_rad, or 0.5 * vert_rad with
+//                  qv_thin)
+//   qv_thin        1 makes the default radii thin, for many cells (0)
 //   show_proj      1 draws the projected cells, 0 leaves them out (1; the
 //                  scene itself declares this default)
 //   qv_view_dir    direction from the scene to the camera, any length
 //                  (<1.5, 1.2, -2.4>)
-//   qv_sky         direction that points up in the picture (y)
+//   qv_distance    distance of the camera from the middle of what is
+//                  framed, along qv_view_dir (just far enough to fit)
+//   qv_sky         direction that points up in the picture (y; another
+//                  axis when the view looks along it)
 //   qv_angle       horizontal field of view in degrees (35)
 //   qv_fill        part of the picture's width or height that the scene
 //                  may fill (0.92)
@@ -99,11 +104,20 @@ global_settings { assumed_gamma 1.0 }
   }
 #end
 
+#ifndef (qv_thin) #declare qv_thin = 0; #end
 #ifndef (vert_rad)
-  #ifdef (v_rad) #declare vert_rad = v_rad; #else #declare vert_rad = 0.05; #end
+  #ifdef (v_rad)
+    #declare vert_rad = v_rad;
+  #else
+    #declare vert_rad = select(qv_thin - 0.5, 0.05, 0.02);
+  #end
 #end
 #ifndef (edge_rad)
-  #ifdef (e_rad) #declare edge_rad = e_rad; #else #declare edge_rad = 0.6 * vert_rad; #end
+  #ifdef (e_rad)
+    #declare edge_rad = e_rad;
+  #else
+    #declare edge_rad = select(qv_thin - 0.5, 0.6, 0.5) * vert_rad;
+  #end
 #end
 
 #ifndef (qv_view_dir)   #declare qv_view_dir = <1.5, 1.2, -2.4>; #end
@@ -314,9 +328,17 @@ global_settings { assumed_gamma 1.0 }
 
 #declare qv_centre = (qv_frame_lo + qv_frame_hi) / 2;
 #declare qv_aspect = image_width / image_height;
+#if (vlength(qv_view_dir) = 0)
+  #error "quorvel_view: qv_view_dir is the zero vector: give a direction"
+#end
 #declare qv_back = vnormalize(qv_view_dir);        // from the scene to the camera
+// Looking along the sky, up in the picture is some other axis.
+#declare qv_sky_used = qv_sky;
+#if (vlength(vcross(vnormalize(qv_sky), qv_back)) < 1e-6)
+  #if (abs(qv_back.z) < 0.9) #declare qv_sky_used = z; #else #declare qv_sky_used = y; #end
+#end
 // Right and up in the picture (POV-Ray's frame is left-handed).
-#declare qv_right = vnormalize(vcross(qv_sky, -qv_back));
+#declare qv_right = vnormalize(vcross(qv_sky_used, -qv_back));
 #declare qv_up = vcross(-qv_back, qv_right);
 #declare qv_tan_h = tan(radians(qv_angle) / 2) * qv_fill;
 #declare qv_tan_v = qv_tan_h / qv_aspect;
@@ -374,36 +396,90 @@ global_settings { assumed_gamma 1.0 }
   #declare qv_fit_how = "box";
 #end
 
-// Aim at the middle of what has to fit ...
+// Each point to fit, relative to qv_centre in the camera's frame: R to the
+// right, U up, B towards the camera.  With the camera Cr to the right, Cu up
+// and Cb back from qv_centre, looking along -qv_back, the point appears at
+// (R - Cr) / ((Cb - B) qv_tan_h) across the picture, -1 at the left edge of
+// the part that may be filled and 1 at the right, and likewise up.
+#declare qv_fit_r = array [qv_fit_n];
+#declare qv_fit_u = array [qv_fit_n];
+#declare qv_fit_b = array [qv_fit_n];
+#declare qv_slope_h = sqrt(1 + qv_tan_h * qv_tan_h);
+#declare qv_slope_v = sqrt(1 + qv_tan_v * qv_tan_v);
 #declare qv_c = 0;
 #while (qv_c < qv_fit_n)
-  #declare qv_r = vdot(qv_fit[qv_c] - qv_centre, qv_right);
-  #declare qv_u = vdot(qv_fit[qv_c] - qv_centre, qv_up);
+  #declare qv_rel = qv_fit[qv_c] - qv_centre;
+  #declare qv_fit_r[qv_c] = vdot(qv_rel, qv_right);
+  #declare qv_fit_u[qv_c] = vdot(qv_rel, qv_up);
+  #declare qv_fit_b[qv_c] = vdot(qv_rel, qv_back);
+  // The sides of the smallest view pyramid that holds every sphere: each
+  // side is a plane through the camera, and the camera the point where
+  // the planes of opposite sides meet.
+  #declare qv_a_r = qv_fit_r[qv_c] + qv_tan_h * qv_fit_b[qv_c] + qv_fit_rad * qv_slope_h;
+  #declare qv_b_r = qv_fit_r[qv_c] - qv_tan_h * qv_fit_b[qv_c] - qv_fit_rad * qv_slope_h;
+  #declare qv_a_u = qv_fit_u[qv_c] + qv_tan_v * qv_fit_b[qv_c] + qv_fit_rad * qv_slope_v;
+  #declare qv_b_u = qv_fit_u[qv_c] - qv_tan_v * qv_fit_b[qv_c] - qv_fit_rad * qv_slope_v;
   #if (qv_c = 0)
-    #declare qv_lo_r = qv_r; #declare qv_hi_r = qv_r;
-    #declare qv_lo_u = qv_u; #declare qv_hi_u = qv_u;
+    #declare qv_hi_r = qv_a_r; #declare qv_lo_r = qv_b_r;
+    #declare qv_hi_u = qv_a_u; #declare qv_lo_u = qv_b_u;
   #else
-    #declare qv_lo_r = min(qv_lo_r, qv_r); #declare qv_hi_r = max(qv_hi_r, qv_r);
-    #declare qv_lo_u = min(qv_lo_u, qv_u); #declare qv_hi_u = max(qv_hi_u, qv_u);
+    #declare qv_hi_r = max(qv_hi_r, qv_a_r); #declare qv_lo_r = min(qv_lo_r, qv_b_r);
+    #declare qv_hi_u = max(qv_hi_u, qv_a_u); #declare qv_lo_u = min(qv_lo_u, qv_b_u);
   #end
   #declare qv_c = qv_c + 1;
 #end
-#declare qv_look_at = qv_centre + (qv_lo_r + qv_hi_r) / 2 * qv_right
-                                + (qv_lo_u + qv_hi_u) / 2 * qv_up;
-
-// ... from just far enough: with the camera at distance D along qv_back, a
-// point that lies Depth nearer to the camera than qv_look_at lies D - Depth
-// in front of it.
-#declare qv_dist = 1e-3;
-#declare qv_c = 0;
-#while (qv_c < qv_fit_n)
-  #declare qv_rel = qv_fit[qv_c] - qv_look_at;
-  #declare qv_depth = vdot(qv_rel, qv_back) + qv_fit_rad;
-  #declare qv_dist = max(qv_dist,
-      (abs(vdot(qv_rel, qv_right)) + qv_fit_rad) / qv_tan_h + qv_depth,
-      (abs(vdot(qv_rel, qv_up)) + qv_fit_rad) / qv_tan_v + qv_depth);
-  #declare qv_c = qv_c + 1;
+#declare qv_cam_r = (qv_hi_r + qv_lo_r) / 2;
+#declare qv_cam_u = (qv_hi_u + qv_lo_u) / 2;
+// The pyramid that fits across and the one that fits up and down; the
+// camera stands where the narrower direction needs it, or at qv_distance.
+#ifdef (qv_distance)
+  #declare qv_dist = qv_distance;
+#else
+  #declare qv_dist = max((qv_hi_r - qv_lo_r) / (2 * qv_tan_h),
+                         (qv_hi_u - qv_lo_u) / (2 * qv_tan_v), 1e-3);
 #end
+
+// Shifts the camera's coordinate C (across, or up, from the points P at
+// depths B, seen from distance Dist) until what fits shows as far from the
+// picture's one edge as from the other.  The overhang beyond the middle,
+// max + min of (P - C +- Rad) / (Dist - B), falls with C, piecewise like
+// 1/depth: Newton's steps on it end in a few rounds.  In the direction in
+// which the pyramid fits exactly, C is already there.
+#macro qv_balance(P, B, Rad, Dist, C)
+  #local C1 = C;
+  #local Round = 0;
+  #local Done = 0;
+  #while (Round < 12 & !Done)
+    #local First = 1;
+    #local Max = -1e30; #local Max_depth = 1;
+    #local Min = 1e30;  #local Min_depth = 1;
+    #local I = 0;
+    #while (I < qv_fit_n)
+      #local Depth = Dist - B[I];
+      #if (Depth > 1e-9)
+        #local Hi = (P[I] - C1 + Rad) / Depth;
+        #local Lo = (P[I] - C1 - Rad) / Depth;
+        #if (Hi > Max) #local Max = Hi; #local Max_depth = Depth; #end
+        #if (Lo < Min) #local Min = Lo; #local Min_depth = Depth; #end
+        #local First = 0;
+      #end
+      #local I = I + 1;
+    #end
+    #if (First)
+      #local Done = 1;
+    #else
+      #local Step = (Max + Min) / (1 / Max_depth + 1 / Min_depth);
+      #local C1 = C1 + Step;
+      #local Done = (abs(Max + Min) < 1e-9 * (abs(Max) + abs(Min) + 1e-20));
+    #end
+    #local Round = Round + 1;
+  #end
+  C1
+#end
+
+#declare qv_cam_r = qv_balance(qv_fit_r, qv_fit_b, qv_fit_rad, qv_dist, qv_cam_r);
+#declare qv_cam_u = qv_balance(qv_fit_u, qv_fit_b, qv_fit_rad, qv_dist, qv_cam_u);
+#declare qv_look_at = qv_centre + qv_cam_r * qv_right + qv_cam_u * qv_up;
 #declare qv_camera_pos = qv_look_at + qv_dist * qv_back;
 
 #if (qv_debug)
@@ -415,7 +491,7 @@ global_settings { assumed_gamma 1.0 }
 camera {
   perspective
   location qv_camera_pos
-  sky qv_sky
+  sky qv_sky_used
   up y
   right x * qv_aspect
   angle qv_angle
