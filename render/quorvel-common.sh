@@ -78,6 +78,7 @@ qv_flag_letters=hfbREC
 #   qv_operand_at  the positions (from 0) of the operands
 #   qv_letters     the option letters seen, in order
 #   qv_value_O     the value of the last -O, if any
+#   qv_separator_at  the position of the "--" that ends the options, if any
 # The slips it catches end the script with a usage error; everything else,
 # unknown letters too, is left for quorvel to report.  own_letters names the
 # calling script's options, which belong before the picture's name.
@@ -87,6 +88,7 @@ scan_quorvel_args() {
     qv_operand_at=()
     qv_letters=
     qv_value_O=
+    qv_separator_at=
     local i=0 only_operands=0 separated=0 a rest c
     local -a args=("$@")
     while [ "$i" -lt ${#args[@]} ]; do
@@ -103,7 +105,7 @@ scan_quorvel_args() {
             continue
         fi
         case $a in
-            --) only_operands=1 separated=1 ;;
+            --) only_operands=1 separated=1 qv_separator_at=$i ;;
             -?*)
                 rest=${a#-}
                 while [ -n "$rest" ]; do
