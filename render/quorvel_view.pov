@@ -358,24 +358,77 @@ global_settings { assumed_gamma 1.0 }
     #declare qv_fit_rad = qv_rad;
     #declare qv_fit_how = "vertices";
   #else
-    #declare qv_fit = array [qv_view_grid * qv_view_grid];
+    #declare qv_g = qv_view_grid;
+    #declare qv_fit = array [qv_g * qv_g + 4 * qv_g];
+    #declare qv_grid_hit = array [qv_g][qv_g];
     #declare qv_half = (qv_frame_hi - qv_frame_lo) / 2;
     #declare qv_half_r = abs(qv_half.x * qv_right.x) + abs(qv_half.y * qv_right.y) + abs(qv_half.z * qv_right.z);
     #declare qv_half_u = abs(qv_half.x * qv_up.x) + abs(qv_half.y * qv_up.y) + abs(qv_half.z * qv_up.z);
     #declare qv_start = qv_centre + (vlength(qv_half) + 1) * qv_back;
+    // The ray of grid place (I, J); places between the grid's are allowed.
+    #macro qv_grid_ray(I, J)
+      qv_shoot(qv_scene,
+               qv_start + qv_half_r * (2 * (I + 0.5) / qv_g - 1) * qv_right
+                        + qv_half_u * (2 * (J + 0.5) / qv_g - 1) * qv_up,
+               -qv_back)
+    #end
+    // From the hit at (I, J) towards the miss one place on by (DI, DJ):
+    // halving the gap finds the outline to 1/256 of a place, so that the
+    // grid's spacing does not shift the picture to one side.
+    #macro qv_grid_outline(I, J, DI, DJ)
+      #local In = 0;
+      #local Out = 1;
+      qv_grid_ray(I, J)
+      #local Best = qv_hit;
+      #local K = 0;
+      #while (K < 8)
+        #local Mid = (In + Out) / 2;
+        qv_grid_ray(I + Mid * DI, J + Mid * DJ)
+        #if (qv_hit_ok) #local In = Mid; #local Best = qv_hit; #else #local Out = Mid; #end
+        #local K = K + 1;
+      #end
+      #declare qv_fit[qv_fit_n] = Best;
+      #declare qv_fit_n = qv_fit_n + 1;
+    #end
     #declare qv_i = 0;
-    #while (qv_i < qv_view_grid)
+    #while (qv_i < qv_g)
       #declare qv_j = 0;
-      #while (qv_j < qv_view_grid)
-        qv_shoot(qv_scene,
-                 qv_start + qv_half_r * (2 * (qv_i + 0.5) / qv_view_grid - 1) * qv_right
-                          + qv_half_u * (2 * (qv_j + 0.5) / qv_view_grid - 1) * qv_up,
-                 -qv_back)
+      #while (qv_j < qv_g)
+        qv_grid_ray(qv_i, qv_j)
+        #declare qv_grid_hit[qv_i][qv_j] = qv_hit_ok;
         #if (qv_hit_ok)
           #declare qv_fit[qv_fit_n] = qv_hit;
           #declare qv_fit_n = qv_fit_n + 1;
         #end
         #declare qv_j = qv_j + 1;
+      #end
+      #declare qv_i = qv_i + 1;
+    #end
+    // The outermost hit of each row and each column, moved out to the
+    // outline.
+    #declare qv_i = 0;
+    #while (qv_i < qv_g)
+      #declare qv_first_r = -1; #declare qv_last_r = -1;
+      #declare qv_first_u = -1; #declare qv_last_u = -1;
+      #declare qv_j = 0;
+      #while (qv_j < qv_g)
+        #if (qv_grid_hit[qv_j][qv_i])
+          #if (qv_first_r < 0) #declare qv_first_r = qv_j; #end
+          #declare qv_last_r = qv_j;
+        #end
+        #if (qv_grid_hit[qv_i][qv_j])
+          #if (qv_first_u < 0) #declare qv_first_u = qv_j; #end
+          #declare qv_last_u = qv_j;
+        #end
+        #declare qv_j = qv_j + 1;
+      #end
+      #if (qv_first_r >= 0)
+        qv_grid_outline(qv_first_r, qv_i, -1, 0)
+        qv_grid_outline(qv_last_r, qv_i, 1, 0)
+      #end
+      #if (qv_first_u >= 0)
+        qv_grid_outline(qv_i, qv_first_u, 0, -1)
+        qv_grid_outline(qv_i, qv_last_u, 0, 1)
       #end
       #declare qv_i = qv_i + 1;
     #end
