@@ -268,46 +268,49 @@ global_settings { assumed_gamma 1.0 }
   #declare qv_frame_hi = qv_hit_hi + qv_pad;
   #declare qv_how = "given";
 #else
+  #declare qv_probe = 1;
+  #if (qv_have_points)
+    // Every section solid lies in the projection of its cell.  Starting
+    // from the vertices whether or not the solids are bounded keeps the
+    // framing the same with quorvel's -b and without.
+    qv_hits_reset()
+    #declare qv_c = 0;
+    #while (qv_c < dimension_size(qv_points, 1))
+      qv_hits_add(qv_points[qv_c])
+      #declare qv_c = qv_c + 1;
+    #end
+    #declare qv_frame_lo = qv_hit_lo - qv_pad;
+    #declare qv_frame_hi = qv_hit_hi + qv_pad;
+    #declare qv_how = "points";
+    // The box of the vertices is exact when the projected cells are shown.
+    #declare qv_probe = !show_proj;
   // POV-Ray's own box is good unless it is +-1e10: for an empty scene, and
   // for a solid bounded by planes that are not perpendicular to an axis.
-  #if (max(vlength(qv_frame_lo), vlength(qv_frame_hi)) < 1e8
-       & qv_frame_lo.x <= qv_frame_hi.x)
+  #elseif (max(vlength(qv_frame_lo), vlength(qv_frame_hi)) < 1e8
+           & qv_frame_lo.x <= qv_frame_hi.x)
     #declare qv_how = "extent";
+    #declare qv_probe = 0;
   #else
-    #if (qv_have_points)
-      // Every section solid lies in the projection of its cell.
-      qv_hits_reset()
-      #declare qv_c = 0;
-      #while (qv_c < dimension_size(qv_points, 1))
-        qv_hits_add(qv_points[qv_c])
-        #declare qv_c = qv_c + 1;
-      #end
-      #declare qv_frame_lo = qv_hit_lo - qv_pad;
-      #declare qv_frame_hi = qv_hit_hi + qv_pad;
-      #declare qv_how = "points";
+    // Look around a vertex of cell 0, which belongs to the packing.
+    #ifdef (hc0_points) #declare qv_seed = hc0_points[0]; #else #declare qv_seed = <0, 0, 0>; #end
+    qv_probe_sphere(qv_scene, qv_seed, qv_search, 1500)
+    #if (qv_hits > 0)
+      #declare qv_frame_lo = qv_hit_lo - 0.15 * (qv_hit_hi - qv_hit_lo) - qv_pad;
+      #declare qv_frame_hi = qv_hit_hi + 0.15 * (qv_hit_hi - qv_hit_lo) + qv_pad;
+      #declare qv_how = "search";
     #else
-      // Look around a vertex of cell 0, which belongs to the packing.
-      #ifdef (hc0_points) #declare qv_seed = hc0_points[0]; #else #declare qv_seed = <0, 0, 0>; #end
-      qv_probe_sphere(qv_scene, qv_seed, qv_search, 1500)
-      #if (qv_hits > 0)
-        #declare qv_frame_lo = qv_hit_lo - 0.15 * (qv_hit_hi - qv_hit_lo) - qv_pad;
-        #declare qv_frame_hi = qv_hit_hi + 0.15 * (qv_hit_hi - qv_hit_lo) + qv_pad;
-        #declare qv_how = "search";
-      #else
-        #declare qv_empty = 1;
-      #end
+      #declare qv_empty = 1;
     #end
-    // The box of the vertices is exact when the projected cells are shown;
-    // otherwise the solids in the box are found by rays.
-    #if (!qv_empty & !(show_proj & qv_have_points))
-      qv_probe_box(qv_scene, qv_frame_lo, qv_frame_hi)
-      #if (qv_hits > 0)
-        #declare qv_frame_lo = qv_hit_lo;
-        #declare qv_frame_hi = qv_hit_hi;
-        #declare qv_how = concat(qv_how, ", probed");
-      #else
-        #declare qv_empty = 1;
-      #end
+  #end
+  // The solids in the box, found by rays.
+  #if (!qv_empty & qv_probe)
+    qv_probe_box(qv_scene, qv_frame_lo, qv_frame_hi)
+    #if (qv_hits > 0)
+      #declare qv_frame_lo = qv_hit_lo;
+      #declare qv_frame_hi = qv_hit_hi;
+      #declare qv_how = concat(qv_how, ", probed");
+    #else
+      #declare qv_empty = 1;
     #end
   #end
 #end
