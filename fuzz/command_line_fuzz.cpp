@@ -12,16 +12,6 @@
 
 using namespace quorvel;
 
-namespace {
-
-struct program_exit {
-    int status;
-};
-
-void throw_exit(int status) { throw program_exit{status}; }
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 4096)
         return 0;
@@ -45,18 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    prog_opts::set_exit_handler(throw_exit);
-    optind = 0; // the scanner starts afresh for every input
     qv_opts opts;
-    try {
-        opts.parse_args(static_cast<int>(args.size()), argv.data());
-        if (opts.pack_width > 3)
-            return 0;
-        opts.out_file = "/dev/null";
-        if (!opts.off_file.empty())
-            opts.off_file = "/dev/null";
-        run_slice(opts);
-    } catch (const program_exit&) {
-    }
+    if (opts.parse_args(static_cast<int>(args.size()), argv.data()) || opts.pack_width > 3)
+        return 0;
+    opts.out_file = "/dev/null";
+    if (!opts.off_file.empty())
+        opts.off_file = "/dev/null";
+    run_slice(opts);
     return 0;
 }

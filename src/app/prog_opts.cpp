@@ -1,7 +1,6 @@
 #include "prog_opts.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace quorvel {
 
@@ -20,22 +19,9 @@ void prog_opts::report(std::string_view message, const char* kind,
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-namespace {
-prog_opts::exit_handler_fn exit_handler = nullptr;
-}
-
-void prog_opts::set_exit_handler(exit_handler_fn handler) { exit_handler = handler; }
-
-void prog_opts::end_program(int status) {
-    if (exit_handler)
-        exit_handler(status);
-    std::exit(status);
-}
-
-void prog_opts::error_exit(std::string_view message, std::string_view context,
-                           int status) const {
+int prog_opts::error(std::string_view message, std::string_view context, int status) const {
     report(message, "error", context);
-    end_program(status);
+    return status;
 }
 
 } // namespace quorvel

@@ -4,38 +4,59 @@
 #include "../core/value_readers.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace quorvel {
 
-void qv_opts::parse_args(int argc, char* argv[]) {
+namespace {
+
+// An unknown option as its message names it: "-x", or, when the letter is the
+// first byte of a character beyond ASCII, that whole character as the
+// argument holds it.
+std::string option_name(int letter, const char* argument) {
+    std::string name = "-";
+    const unsigned char byte = static_cast<unsigned char>(letter);
+    const char* at = byte >= 0x80 && argument ? std::strchr(argument + 1, letter) : nullptr;
+    if (!at) {
+        name += static_cast<char>(letter);
+        return name;
+    }
+    name += *at++;
+    for (int k = 0; k < 3 && (static_cast<unsigned char>(*at) & 0xC0) == 0x80; k++)
+        name += *at++;
+    return name;
+}
+
+} // namespace
+
+std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
     char msg[msg_buf_size];
     // The leading ':' and opterr = 0 keep the scanner silent; every message
-    // is ours.
+    // is ours. optind = 0 makes the scanner start afresh.
     opterr = 0;
+    optind = 0;
     int c;
-    while ((c = getopt(argc, argv, ":hfn:p:o:O:")) != -1) {
+    while ((c = getopt(argc, argv, ":hfn:p:o:O:bREC")) != -1) {
         switch (c) {
         case 'h':
-            print_usage();
-            end_program(0);
+            return print_usage() ? 0 : 1;
         case 'f':
             fix_origin = true;
             break;
         case 'n':
             if (!read_int(optarg, pack_width, msg))
-                error_exit(msg, "n");
+                return error(msg, "n");
             if (pack_width < 1)
-                error_exit("pack width must be a minimum of 1", "n");
+                return error("pack width must be a minimum of 1", "n");
             break;
         case 'p':
             if (!read_int(optarg, pack_type, msg))
-                error_exit(msg, "p");
+                return error(msg, "p");
             // 3 selects the two-cell test arrangement, which the usage text
             // does not advertise.
             if (pack_type < 1 || pack_type > 3)
-                error_exit("pack type can be 1 or 2", "p");
+                return error("pack type can be 1 or 2", "p");
             break;
         case 'o':
             out_file = optarg;
@@ -43,24 +64,37 @@ void qv_opts::parse_args(int argc, char* argv[]) {
         case 'O':
             off_file = optarg;
             break;
+        case 'b':
+            bound_solids = true;
+            break;
+        case 'R':
+            print_range = true;
+            break;
+        case 'E':
+            section_edges = true;
+            break;
+        case 'C':
+            cell_colours = true;
+            break;
         case ':':
-            error_exit("missing argument", std::string("-") + static_cast<char>(optopt));
+            return error("missing argument", std::string("-") + static_cast<char>(optopt));
         case '?':
-            error_exit("unknown option", std::string("-") + static_cast<char>(optopt));
+            return error("unknown option", option_name(optopt, optind < argc ? argv[optind] : nullptr));
         default:
-            error_exit("unknown command line error");
+            return error("unknown command line error");
         }
     }
 
     if (argc - optind > 2)
-        error_exit("too many arguments");
+        return error("too many arguments");
     if (argc - optind > 0 && !read_vector4(point, argv[optind], msg))
-        error_exit(msg, "point");
+        return error(msg, "point");
     if (argc - optind > 1 && !read_vector4(normal, argv[optind + 1], msg))
-        error_exit(msg, "normal");
+        return error(msg, "normal");
+    return std::nullopt;
 }
 
-void qv_opts::print_usage() {
+bool qv_opts::print_usage() {
     std::string text = "\nUsage: " + prog_name + R"( [options] point normal
 
 Take a slice of a 4d object as a 3d-space given by a point it contains
@@ -73,10 +107,16 @@ Options
   -p <type> pack type, 1 hypercubes (default), 2 24-cells
   -o <file> write output to file (default: write to standard output)
   -O <file> write projected cells to an OFF file
+  -b        bound each section solid by a box (quicker to render)
+  -R        write the range of offsets along the normal that meet the
+            packing, "from to", instead of the scene
+  -E        draw the edges of each section
+  -C        colour each section on its own, neighbours differently
 
 
 )";
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
+           std::fflush(stderr) == 0;
 }
 
 } // namespace quorvel

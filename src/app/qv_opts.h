@@ -18,14 +18,20 @@ class qv_opts : public prog_opts {
     bool fix_origin = false;
     std::string out_file; // empty: the scene goes to standard output
     std::string off_file; // empty: no OFF output
+    bool bound_solids = false;  // -b: each section solid gets a bounding box
+    bool print_range = false;   // -R: write the sweep's range instead of the scene
+    bool section_edges = false; // -E: draw the edges of each section
+    bool cell_colours = false;  // -C: each section solid gets its own palette colour
 
     qv_opts() : prog_opts("quorvel") {}
     explicit qv_opts(std::string name) : prog_opts(std::move(name)) {}
 
-    // Options -h -f -n -p -o -O, then up to two operands: point and normal.
-    // Every error reports one line and exits with status 1; -h exits with 0.
-    void parse_args(int argc, char* argv[]) override;
-    void print_usage() override;
+    // Options -h -f -n -p -o -O -b -R -E -C, then up to two operands: point and normal.
+    // Every error reports one line and gives status 1; -h gives 0 (1 when the
+    // usage text could not be written). The option scanner starts afresh on
+    // every call.
+    std::optional<int> parse_args(int argc, char* argv[]) override;
+    bool print_usage() override;
 };
 
 } // namespace quorvel

@@ -1,159 +1,278 @@
-// The slice driver: one straight pass from the options to the written scene
-// and, with -O, the OFF file of the projected cells.
+// The slice driver: one pass over the cells writes the scene; with -O a second
+// pass, once the scene is closed, writes the OFF file of the projected cells.
+// Cells are visited one at a time with reused buffers, so memory does not
+// grow with the width.
 
 #include "slice_driver.h"
 
-#include "cells/centre_lists.h"
+#include "cells/cell_source.h"
 #include "core/message_buffer.h"
 #include "core/slice_frame.h"
 #include "core/text_out.h"
-#include "geom/geom.h"
 #include "geom/off_writer.h"
+#include "geom/section_colours.h"
 #include "scene/pov_writer.h"
+#include "scene/solid_bounds.h"
 #include "section/cell_topology.h"
-#include "section/edge_index.h"
+#include "section/cut_range.h"
 #include "section/section_planes.h"
+#include "section/section_polyhedron.h"
 
+#include <array>
 #include <cerrno>
-#include <csignal>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
-#include <unistd.h>
 
 namespace quorvel {
 
 namespace {
 
-// The topology of the pack type's cells, from one cell at the origin.
-cell_topology topology_of(const packing& pack) {
+slice_outcome failure(std::string message, std::string context = "") {
+    return {1, std::move(message), std::move(context), false};
+}
+
+// The topology of the source's cells, from its first cell.
+cell_topology topology_of(cell_source& source) {
     facet_list facets;
-    pack.facets(facets);
+    source.facets(facets);
     vertex_list verts;
-    pack.vertices(verts, vector4(0, 0, 0, 0));
+    cell_info info;
+    source.next(verts, info);
+    source.restart();
     return cell_topology(std::move(facets), verts.size());
 }
 
-// Adds a cell's projected points and its facets' polygons (a polygon that two
-// facets share becomes two faces) to the collected geometry.
-void collect_cell(geom_v& collected, const std::vector<vector3>& points,
-                  const facet_list& facets) {
-    const int offset = static_cast<int>(collected.verts().size());
-    collected.verts().insert(collected.verts().end(), points.begin(), points.end());
-    auto& faces = collected.faces();
-    for (const facet& f : facets)
-        for (const polygon& poly : f) {
-            std::vector<int>& face = faces.emplace_back(poly);
-            for (int& index : face)
-                index += offset;
-        }
-}
-
-void write_scene(text_out& out, const qv_opts& opts, const xform4& slice,
-                 const centre_list& centres, const packing& pack,
-                 const cell_topology& topology, geom_v* collected) {
-    // Reused from cell to cell.
+// The buffers of one cell, reused from cell to cell.
+struct cell_work {
     vertex_list verts;
+    cell_info info;
     std::vector<vector3> points;
     plane_list planes;
+    section_polyhedron polyhedron;
+    std::vector<std::array<int, 2>> edges;
 
-    write_pov_header(out);
-    for (std::size_t i = 0; i < centres.size(); i++) {
-        const vector4& centre = centres[i];
+    // Builds the next cell and carries it into the slice frame; false after
+    // the last cell.
+    bool next(cell_source& source, const xform4& slice) {
         verts.clear();
-        pack.vertices(verts, centre);
+        if (!source.next(verts, info))
+            return false;
         points.clear();
         for (vector4& v : verts) {
             v = apply(slice, v);
             points.emplace_back(v.x, v.y, v.z);
         }
-        if (collected)
-            collect_cell(*collected, points, topology.facets);
-        const int cell_number = static_cast<int>(i);
-        write_cell_arrays(out, cell_number, points, topology.edges);
+        return true;
+    }
+
+    // The section planes of a crossed cell; the number of cut facets without
+    // a usable normal.
+    std::size_t section(const cell_topology& topology, const xform4& slice) {
+        planes.clear();
+        return section_planes(verts, topology.vertex_sets, apply(slice, info.centre), planes);
+    }
+};
+
+bool finite(const vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Whether every number that the outputs would hold for the cell is finite:
+// its points and, when it is crossed, its planes as the scene writes them.
+bool cell_is_finite(cell_work& work, const cell_topology& topology, const xform4& slice) {
+    for (const vector3& p : work.points)
+        if (!finite(p))
+            return false;
+    if (!cell_is_crossed(work.verts))
+        return true;
+    work.section(topology, slice);
+    for (std::size_t j = 0; j + 1 < work.planes.size(); j += 2) {
+        const vector3& p = work.planes[j];
+        const vector3& n = work.planes[j + 1];
+        if (!finite(n) || !std::isfinite(n.x * p.x + n.y * p.y + n.z * p.z))
+            return false;
+    }
+    return true;
+}
+
+// Whether the outputs would hold only finite numbers. The transform is
+// affine, so every vertex lies within the images of the bounding box's
+// corners; while those stay far from overflow, so does everything computed
+// from the vertices. Beyond that, every cell is worked out once to see.
+bool slice_is_finite(cell_source& source, const cell_topology& topology, const xform4& slice) {
+    vector4 low, high;
+    source.bounds(low, high);
+    double largest = 0.0;
+    for (int corner = 0; corner < 16; corner++) {
+        vector4 p;
+        for (int axis = 0; axis < 4; axis++)
+            p[axis] = (corner >> (3 - axis)) & 1 ? high[axis] : low[axis];
+        const vector4 image = apply(slice, p);
+        for (int axis = 0; axis < 4; axis++) {
+            if (!std::isfinite(image[axis]))
+                return false;
+            largest = std::fmax(largest, std::fabs(image[axis]));
+        }
+    }
+    if (largest < 1e100)
+        return true;
+    cell_work work;
+    bool finite_cells = true;
+    while (finite_cells && work.next(source, slice))
+        finite_cells = cell_is_finite(work, topology, slice);
+    source.restart();
+    return finite_cells;
+}
+
+// Whether the two named outputs are one file that the second would overwrite:
+// by device and inode when both exist, by name otherwise. Devices and pipes
+// (/dev/null) are not overwritten, so they may take both.
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+        return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return a == b;
+}
+
+void write_scene(text_out& out, cell_source& source, const cell_topology& topology,
+                 const xform4& slice, const qv_opts& opts) {
+    // -b, -E and -C work on the section as a polyhedron.
+    const bool polyhedra = opts.bound_solids || opts.section_edges || opts.cell_colours;
+    cell_work work;
+    solid_box box;
+    solid_style style;
+    write_pov_header(out);
+    write_section_declarations(out, opts.section_edges, opts.cell_colours);
+    for (long long cell_number = 0; work.next(source, slice); cell_number++) {
+        write_cell_arrays(out, cell_number, work.points, topology.edges);
         write_cell_shapes(out, cell_number);
-        if (cell_is_crossed(verts)) {
-            planes.clear();
-            section_planes(verts, topology.vertex_sets, apply(slice, centre), planes);
-            write_cell_solid(out, planes, texture_index(centre, opts.pack_width));
+        if (cell_is_crossed(work.verts)) {
+            for (std::size_t k = work.section(topology, slice); k > 0; k--)
+                std::fputs("found cell without normal\n", stderr);
+            if (!polyhedra) {
+                write_cell_solid(out, work.planes, work.info.texture);
+                continue;
+            }
+            cell_section(work.verts, topology, work.polyhedron);
+            style.texture = work.info.texture;
+            if (opts.cell_colours)
+                style.palette_entry = static_cast<int>(
+                    section_colour_index(work.info.centre, opts.pack_type, opts.pack_width));
+            if (opts.bound_solids) {
+                box = section_solid_box(work.polyhedron, work.planes);
+                style.box = &box;
+            }
+            write_cell_solid(out, work.planes, style);
+            if (opts.section_edges && work.polyhedron.has_volume)
+                write_section_edges(out, work.polyhedron, work.edges);
         }
     }
     write_pov_footer(out);
 }
 
-// A reader that went away ends the run as the signal would have.
-[[noreturn]] void end_on_broken_pipe() {
-    std::signal(SIGPIPE, SIG_DFL);
-    std::raise(SIGPIPE);
-    _exit(1);
-}
-
-// Flushes and, for a file, closes the scene stream; false when any write failed.
-bool finish_scene(text_out& out, std::FILE* stream) {
+// -R: "from to" on standard output, 17 significant digits each.
+slice_outcome write_cut_range(const qv_opts& opts) {
+    const vector4 point = opts.fix_origin ? vector4(0, 0, 0, opts.point.w) : opts.point;
+    const cut_range range = packing_cut_range(opts.pack_type, opts.pack_width, point, opts.normal);
+    if (!std::isfinite(range.from) || !std::isfinite(range.to))
+        return failure("coordinates too large for the slice", "point");
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    text_out out(stdout);
+    out.put_g(range.from, 17);
+    out.put(' ');
+    out.put_g(range.to, 17);
+    out.put('\n');
     int error_number = 0;
-    bool ok = finish_output(out, stream, &error_number);
-    if (!ok && error_number == EPIPE)
-        end_on_broken_pipe();
-    return ok;
+    if (!finish_output(out, stdout, &error_number)) {
+        if (error_number == EPIPE)
+            return {1, "", "", true};
+        return failure("could not write to standard output");
+    }
+    return {};
 }
 
-// Refuses, before trying, a packing whose centre list (and with -O the
-// collected geometry) cannot be held in the machine's memory.
-void check_packing_fits(const qv_opts& opts, const cell_topology& topology) {
-    const std::size_t cells = centre_count(opts.pack_type, opts.pack_width);
-    std::size_t per_cell = sizeof(vector4);
-    if (!opts.off_file.empty())
-        per_cell += topology.vertex_count * sizeof(vector3) +
-                    topology.polygon_count * (sizeof(std::vector<int>) + 4 * sizeof(int));
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_size = sysconf(_SC_PAGE_SIZE);
-    const std::size_t memory =
-        pages > 0 && page_size > 0
-            ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(page_size)
-            : static_cast<std::size_t>(-1);
-    if (cells == 0 || cells > memory / per_cell)
-        opts.error_exit("pack width too large: the packing cannot be held in memory", "n");
+// The OFF file of the projected cells, from a second pass over the cells:
+// all vertices, cell after cell, then every facet's polygons, a polygon that
+// two facets share once for each.
+slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
+                             const cell_topology& topology, const xform4& slice) {
+    // The messages are the OFF writer's, cut to its message buffer as its are.
+    char msg[msg_buf_size];
+    std::FILE* file = std::fopen(file_name.c_str(), "w");
+    if (!file) {
+        set_message(msg, "could not output file '%s'", file_name.c_str());
+        return failure(msg);
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0); // text_out writes in large blocks
+    text_out out(file);
+
+    const std::uint64_t cells = source.cell_count();
+    put_off_counts(out, cells * topology.vertex_count, cells * topology.polygon_count, 0);
+    cell_work work;
+    source.restart();
+    while (work.next(source, slice))
+        for (const vector3& p : work.points)
+            put_off_vertex(out, p, 17);
+    long long offset = 0;
+    for (std::uint64_t cell = 0; cell < cells; cell++) {
+        for (const facet& f : topology.facets)
+            for (const polygon& poly : f)
+                put_off_face(out, poly, offset);
+        offset += static_cast<long long>(topology.vertex_count);
+    }
+    if (!finish_output(out, file)) {
+        set_message(msg, "could not write output file '%s'", file_name.c_str());
+        return failure(msg);
+    }
+    return {};
 }
 
 } // namespace
 
-int run_slice(const qv_opts& opts) {
-    const packing& pack = packing_for(opts.pack_type);
-    const cell_topology topology = topology_of(pack);
-    check_packing_fits(opts, topology);
+slice_outcome run_slice(const qv_opts& opts) {
+    if (opts.print_range) // needs no cell, at any width
+        return write_cut_range(opts);
+    std::unique_ptr<cell_source> source = make_packing_source(opts.pack_type, opts.pack_width);
+    // Cell numbers and OFF indices are 64-bit; only a count beyond that
+    // cannot be written.
+    if (source->cell_count() == 0)
+        return failure("pack width too large: the packing cannot be held in memory", "n");
+    if (!opts.off_file.empty() && !opts.out_file.empty() && same_file(opts.out_file, opts.off_file))
+        return failure("same file as the scene output", "O");
+
+    const cell_topology topology = topology_of(*source);
+    const xform4 slice = make_slice_transform(opts.point, opts.normal, opts.fix_origin);
+    if (!slice_is_finite(*source, topology, slice))
+        return failure("coordinates too large for the slice", "point");
 
     std::FILE* scene = stdout;
     if (!opts.out_file.empty()) {
         scene = std::fopen(opts.out_file.c_str(), "w");
         if (!scene)
-            opts.error_exit("could not open output file '" + opts.out_file + "'");
+            return failure("could not open output file '" + opts.out_file + "'");
     }
     // text_out buffers in large blocks; a second buffer below it only copies.
     std::setvbuf(scene, nullptr, _IONBF, 0);
-
-    const xform4 slice = make_slice_transform(opts.point, opts.normal, opts.fix_origin);
-    const centre_list centres = pack.centres(opts.pack_width);
-
-    geom_v collected;
-    const bool collect = !opts.off_file.empty();
-    if (collect) {
-        collected.verts().reserve(centres.size() * topology.vertex_count);
-        collected.faces().reserve(centres.size() * topology.polygon_count);
+    {
+        text_out out(scene);
+        write_scene(out, *source, topology, slice, opts);
+        int error_number = 0;
+        if (!finish_output(out, scene, &error_number)) {
+            if (error_number == EPIPE)
+                return {1, "", "", true};
+            return failure(opts.out_file.empty()
+                               ? std::string("could not write to standard output")
+                               : "could not write output file '" + opts.out_file + "'");
+        }
     }
 
-    text_out out(scene);
-    write_scene(out, opts, slice, centres, pack, topology, collect ? &collected : nullptr);
-    if (!finish_scene(out, scene))
-        opts.error_exit(opts.out_file.empty()
-                            ? std::string("could not write to standard output")
-                            : "could not write output file '" + opts.out_file + "'");
-
-    if (collect) {
-        char msg[msg_buf_size];
-        if (!write_off_file(opts.off_file, collected, msg, 17))
-            opts.error_exit(msg);
-    }
-    return 0;
+    if (!opts.off_file.empty())
+        return write_off_pass(opts.off_file, *source, topology, slice);
+    return {};
 }
 
 } // namespace quorvel

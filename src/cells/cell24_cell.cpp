@@ -1,8 +1,11 @@
 #include "cell24_cell.h"
 
+#include "cell_tables.h"
 #include "hypercube_cell.h"
 
 namespace quorvel {
+
+namespace detail {
 
 facet octahedron_facet(const int (&row)[6]) {
     facet triangles;
@@ -11,6 +14,10 @@ facet octahedron_facet(const int (&row)[6]) {
         triangles.push_back({row[face[0]], row[face[1]], row[face[2]]});
     return triangles;
 }
+
+} // namespace detail
+
+using namespace detail;
 
 void cell24_vertices(vertex_list& verts, vector4 centre) {
     // The first 16 vertices are those of the hypercube around the same centre.

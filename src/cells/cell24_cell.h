@@ -1,68 +1,11 @@
 #pragma once
 // 24-cell cells of edge 2 and circumradius 2: 24 vertices and 24 octahedral
 // facets of 8 triangles each. Vertices 0 to 15 are numbered as the hypercube's;
-// 16 to 23 lie 2 from the centre along one axis (see cell24_axis_table).
+// 16 to 23 lie 2 from the centre along -w, +w, -y, +y, +z, -z, -x and +x.
 
 #include "cell.h"
 
 namespace quorvel {
-
-// Unit directions of vertices 16 to 23 from the centre; the z pair runs + before -.
-inline constexpr int cell24_axis_table[8][4] = {
-    {0, 0, 0, -1},  // 16
-    {0, 0, 0, 1},   // 17
-    {0, -1, 0, 0},  // 18
-    {0, 1, 0, 0},   // 19
-    {0, 0, 1, 0},   // 20
-    {0, 0, -1, 0},  // 21
-    {-1, 0, 0, 0},  // 22
-    {1, 0, 0, 0},   // 23
-};
-
-// Per facet: its middle square in cyclic order, then its two apexes. The
-// facet lies in (p - centre)·f = 2 for the facet-centre offset f in the comment.
-inline constexpr int cell24_facet_table[24][6] = {
-    {0, 1, 5, 4, 21, 22},      // (-1,  0, -1,  0)
-    {1, 0, 2, 3, 18, 22},      // (-1, -1,  0,  0)
-    {5, 1, 3, 7, 17, 22},      // (-1,  0,  0,  1)
-    {4, 5, 7, 6, 19, 22},      // (-1,  1,  0,  0)
-    {0, 4, 6, 2, 16, 22},      // (-1,  0,  0, -1)
-    {3, 2, 6, 7, 20, 22},      // (-1,  0,  1,  0)
-    {8, 9, 13, 12, 21, 23},    // ( 1,  0, -1,  0)
-    {9, 8, 10, 11, 18, 23},    // ( 1, -1,  0,  0)
-    {13, 9, 11, 15, 17, 23},   // ( 1,  0,  0,  1)
-    {12, 13, 15, 14, 19, 23},  // ( 1,  1,  0,  0)
-    {8, 12, 14, 10, 16, 23},   // ( 1,  0,  0, -1)
-    {10, 14, 15, 11, 20, 23},  // ( 1,  0,  1,  0)
-    {0, 1, 9, 8, 21, 18},      // ( 0, -1, -1,  0)
-    {1, 5, 13, 9, 21, 17},     // ( 0,  0, -1,  1)
-    {5, 4, 12, 13, 21, 19},    // ( 0,  1, -1,  0)
-    {4, 0, 8, 12, 21, 16},     // ( 0,  0, -1, -1)
-    {3, 2, 10, 11, 20, 18},    // ( 0, -1,  1,  0)
-    {7, 3, 11, 15, 20, 17},    // ( 0,  0,  1,  1)
-    {6, 7, 15, 14, 20, 19},    // ( 0,  1,  1,  0)
-    {2, 6, 14, 10, 20, 16},    // ( 0,  0,  1, -1)
-    {0, 2, 10, 8, 16, 18},     // ( 0, -1,  0, -1)
-    {1, 3, 11, 9, 18, 17},     // ( 0, -1,  0,  1)
-    {5, 7, 15, 13, 17, 19},    // ( 0,  1,  0,  1)
-    {4, 6, 14, 12, 19, 16},    // ( 0,  1,  0, -1)
-};
-
-// Per edge of the middle square: the triangle to apex 5 along the edge, then
-// the triangle to apex 4 back along it.
-inline constexpr int octahedron_face_table[8][3] = {
-    {0, 1, 5},
-    {1, 0, 4},
-    {1, 2, 5},
-    {2, 1, 4},
-    {2, 3, 5},
-    {3, 2, 4},
-    {3, 0, 5},
-    {0, 3, 4},
-};
-
-// The 8 triangles of the octahedral facet whose local vertex order is row.
-facet octahedron_facet(const int (&row)[6]);
 
 void build_24cell_cell(vertex_list& verts, facet_list& facets, vector4 centre);
 void cell24_vertices(vertex_list& verts, vector4 centre);

@@ -11,11 +11,13 @@ namespace quorvel {
 
 namespace {
 
-// Grid points of the width-n packing in the order x, y, z, w (w fastest); with
-// even_only, those whose index sum is even.
-centre_list grid_centres(int n, bool even_only) {
+// Grid points of the width-n packing in the order x, y, z, w (w fastest): all
+// of them for the hypercubes (pack type 1), those whose index sum is even for
+// the 24-cells (pack type 2).
+centre_list grid_centres(int n, int pack_type) {
+    const bool even_only = pack_type == 2;
     centre_list centres;
-    std::size_t count = centre_count(even_only ? 2 : 1, n);
+    std::size_t count = centre_count(pack_type, n);
     if (n > 0 && count == 0)
         throw std::bad_alloc();
     centres.reserve(count);
@@ -34,9 +36,9 @@ centre_list grid_centres(int n, bool even_only) {
 
 } // namespace
 
-centre_list hypercube_centres(int n) { return grid_centres(n, false); }
+centre_list hypercube_centres(int n) { return grid_centres(n, 1); }
 
-centre_list cell24_centres(int n) { return grid_centres(n, true); }
+centre_list cell24_centres(int n) { return grid_centres(n, 2); }
 
 centre_list pair_centres(int) {
     return {vector4(0.0, 0.0, 0.0, 0.0), vector4(0.0, 0.0, 0.0, 1.0)};

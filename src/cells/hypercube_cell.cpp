@@ -1,6 +1,10 @@
 #include "hypercube_cell.h"
 
+#include "cell_tables.h"
+
 namespace quorvel {
+
+namespace detail {
 
 facet cube_facet(const int (&row)[8]) {
     facet squares;
@@ -9,6 +13,10 @@ facet cube_facet(const int (&row)[8]) {
         squares.push_back({row[face[0]], row[face[1]], row[face[2]], row[face[3]]});
     return squares;
 }
+
+} // namespace detail
+
+using namespace detail;
 
 void hypercube_vertices(vertex_list& verts, vector4 centre) {
     vector4 corner = centre - vector4(1.0, 1.0, 1.0, 1.0);

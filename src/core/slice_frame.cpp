@@ -5,7 +5,11 @@
 
 namespace quorvel {
 
-xform4 make_slice_transform(const vector4& point, const vector4& normal, bool fix_origin) {
+xform4 make_slice_transform(const vector4& given_point, const vector4& normal, bool fix_origin) {
+    // With fix_origin the point's x, y and z are dropped before anything is
+    // built from them: large ones would not cancel exactly in T(P)·T(-P).
+    const vector4 point =
+        fix_origin ? vector4(0.0, 0.0, 0.0, given_point.w) : given_point;
     vector4 n = normal;
     normalise(n);
     vector4 e(0.0, 0.0, 0.0, 1.0);

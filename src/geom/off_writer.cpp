@@ -28,14 +28,12 @@ void put_vertices(text_out& out, const geom_if& geom, int digits) {
     const col_geom* colours = dynamic_cast<const col_geom*>(&geom);
     const std::vector<vector3>& vertices = geom.verts();
     for (std::size_t i = 0; i < vertices.size(); i++) {
-        const vector3& p = vertices[i];
-        out.put_digits(p.x, digits);
-        out.put(' ');
-        out.put_digits(p.y, digits);
-        out.put(' ');
-        out.put_digits(p.z, digits);
-        if (colours) put_col(out, get_col(colours->vert_cols, static_cast<int>(i)));
-        out.put('\n');
+        if (colours) {
+            const col_val colour = get_col(colours->vert_cols, static_cast<int>(i));
+            put_off_vertex(out, vertices[i], digits, &colour);
+        } else {
+            put_off_vertex(out, vertices[i], digits);
+        }
     }
 }
 
@@ -43,14 +41,12 @@ void put_faces(text_out& out, const geom_if& geom, int offset) {
     const col_geom* colours = dynamic_cast<const col_geom*>(&geom);
     const std::vector<std::vector<int>>& faces = geom.faces();
     for (std::size_t i = 0; i < faces.size(); i++) {
-        const std::vector<int>& face = faces[i];
-        out.put_int(static_cast<long long>(face.size()));
-        for (int index : face) {
-            out.put(' ');
-            out.put_int(static_cast<long long>(index) + offset);
+        if (colours) {
+            const col_val colour = get_col(colours->face_cols, static_cast<int>(i));
+            put_off_face(out, faces[i], offset, &colour);
+        } else {
+            put_off_face(out, faces[i], offset);
         }
-        if (colours) put_col(out, get_col(colours->face_cols, static_cast<int>(i)));
-        out.put('\n');
     }
 }
 
@@ -64,13 +60,7 @@ void put_off(text_out& out, const geom_list& geoms, int digits) {
         face_count += geom->faces().size();
         edge_count += geom->edges().size();
     }
-    out.put("OFF\n");
-    out.put_int(static_cast<long long>(vertex_count));
-    out.put(' ');
-    out.put_int(static_cast<long long>(face_count));
-    out.put(' ');
-    out.put_int(static_cast<long long>(edge_count));
-    out.put('\n');
+    put_off_counts(out, vertex_count, face_count, edge_count);
 
     for (const geom_if* geom : geoms)
         if (geom) put_vertices(out, *geom, digits);
@@ -82,7 +72,46 @@ void put_off(text_out& out, const geom_list& geoms, int digits) {
         }
 }
 
+// Flushes what out holds and then the stream itself.
+bool flush_all(text_out& out, std::FILE* stream) {
+    return out.flush() && std::fflush(stream) == 0;
+}
+
 } // namespace
+
+void put_off_counts(text_out& out, std::uint64_t vertices, std::uint64_t faces,
+                    std::uint64_t edges) {
+    out.put("OFF\n");
+    out.put_int(static_cast<long long>(vertices));
+    out.put(' ');
+    out.put_int(static_cast<long long>(faces));
+    out.put(' ');
+    out.put_int(static_cast<long long>(edges));
+    out.put('\n');
+}
+
+void put_off_vertex(text_out& out, const vector3& p, int digits, const col_val* colour) {
+    out.put_digits(p.x, digits);
+    out.put(' ');
+    out.put_digits(p.y, digits);
+    out.put(' ');
+    out.put_digits(p.z, digits);
+    if (colour)
+        put_col(out, *colour);
+    out.put('\n');
+}
+
+void put_off_face(text_out& out, std::span<const int> face, long long offset,
+                  const col_val* colour) {
+    out.put_int(static_cast<long long>(face.size()));
+    for (int index : face) {
+        out.put(' ');
+        out.put_int(index + offset);
+    }
+    if (colour)
+        put_col(out, *colour);
+    out.put('\n');
+}
 
 bool write_off_file(const std::string& file_name, const geom_if& geom, char* errmsg,
                     int digits) {
@@ -112,23 +141,26 @@ bool write_off_list_file(const std::string& file_name, const geom_list& geoms,
     return true;
 }
 
-void write_off_stream(std::FILE* stream, const geom_if& geom, int digits) {
-    write_off_list(stream, geom_list{&geom}, digits);
+bool write_off_stream(std::FILE* stream, const geom_if& geom, int digits) {
+    return write_off_list(stream, geom_list{&geom}, digits);
 }
 
-void write_off_list(std::FILE* stream, const geom_list& geoms, int digits) {
+bool write_off_list(std::FILE* stream, const geom_list& geoms, int digits) {
     text_out out(stream);
     put_off(out, geoms, digits);
+    return flush_all(out, stream);
 }
 
-void write_off_vertices(std::FILE* stream, const geom_if& geom, int digits) {
+bool write_off_vertices(std::FILE* stream, const geom_if& geom, int digits) {
     text_out out(stream);
     put_vertices(out, geom, digits);
+    return flush_all(out, stream);
 }
 
-void write_off_faces(std::FILE* stream, const geom_if& geom, int offset) {
+bool write_off_faces(std::FILE* stream, const geom_if& geom, int offset) {
     text_out out(stream);
     put_faces(out, geom, offset);
+    return flush_all(out, stream);
 }
 
 } // namespace quorvel

@@ -2,9 +2,13 @@
 // Writes geometries as OFF text: the keyword line, the counts line, vertex
 // lines and face lines, with colour columns for coloured geometries.
 
+#include "../core/text_out.h"
+#include "col_geom.h"
 #include "geom.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,13 +31,25 @@ bool write_off_file(const std::string& file_name, const geom_if& geom, char* err
 bool write_off_list_file(const std::string& file_name, const geom_list& geoms,
                          char* errmsg, int digits);
 
-void write_off_stream(std::FILE* stream, const geom_if& geom, int digits);
-void write_off_list(std::FILE* stream, const geom_list& geoms, int digits);
+// The writers to an open stream leave it open and flush it; false when a
+// write failed.
+bool write_off_stream(std::FILE* stream, const geom_if& geom, int digits);
+bool write_off_list(std::FILE* stream, const geom_list& geoms, int digits);
 
 // The vertex lines alone.
-void write_off_vertices(std::FILE* stream, const geom_if& geom, int digits);
+bool write_off_vertices(std::FILE* stream, const geom_if& geom, int digits);
 
 // The face lines alone, every index shifted by offset.
-void write_off_faces(std::FILE* stream, const geom_if& geom, int offset);
+bool write_off_faces(std::FILE* stream, const geom_if& geom, int offset);
+
+// The same text piece by piece, for geometry made as it is written rather
+// than held: the keyword and counts lines, then each vertex line, then each
+// face line. A colour, when given, is written as in a coloured geometry.
+void put_off_counts(text_out& out, std::uint64_t vertices, std::uint64_t faces,
+                    std::uint64_t edges);
+void put_off_vertex(text_out& out, const vector3& p, int digits,
+                    const col_val* colour = nullptr);
+void put_off_face(text_out& out, std::span<const int> face, long long offset,
+                  const col_val* colour = nullptr);
 
 } // namespace quorvel

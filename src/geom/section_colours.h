@@ -4,6 +4,8 @@
 // wrapper's orange and light blue, and a fixed palette for colouring each
 // cell on its own so that neighbours differ.
 
+#include "../core/vector4.h"
+
 #include <array>
 #include <cstddef>
 
@@ -19,8 +21,8 @@ inline constexpr rgb_colour section_class_colour[2] = {
     {0.35, 0.80, 0.95},
 };
 
-// Twelve colours, distinct in hue and lightness; cell k takes entry k % 12.
-inline constexpr std::array<rgb_colour, 12> section_palette = {{
+// Sixteen colours, distinct in hue and lightness.
+inline constexpr std::array<rgb_colour, 16> section_palette = {{
     {0.90, 0.30, 0.24},
     {0.20, 0.55, 0.85},
     {0.95, 0.75, 0.10},
@@ -33,10 +35,32 @@ inline constexpr std::array<rgb_colour, 12> section_palette = {{
     {0.35, 0.40, 0.80},
     {0.80, 0.60, 0.40},
     {0.45, 0.85, 0.60},
+    {0.55, 0.20, 0.25},
+    {0.95, 0.90, 0.55},
+    {0.15, 0.35, 0.45},
+    {0.60, 0.60, 0.60},
 }};
 
-inline const rgb_colour& cell_palette_colour(std::size_t cell_number) {
-    return section_palette[cell_number % section_palette.size()];
+// Entry k of the palette, counted round.
+inline const rgb_colour& cell_palette_colour(std::size_t k) {
+    return section_palette[k % section_palette.size()];
 }
+
+// The palette entry of the cell with this (untransformed) centre in a packing
+// of the type and width, chosen so that any two cells that touch, even at a
+// single vertex, differ; so do their sections wherever they meet.
+//
+// With grid indices k = (centre + width - 1) / 2 (x, y, z, w):
+// - hypercubes: the parities of the four
+//   indices. Touching hypercubes differ by at most 1 in every index and by 1
+//   in some index, so some parity differs. (Sixteen meet at a vertex, so no
+//   palette of fewer colours would do.)
+// - 24-cells, centres with an even index sum: the parities of the x, y and z
+//   indices and the parity of half the index sum. Touching 24-cells differ
+//   by a permutation of (±1, ±1, 0, 0), (±2, 0, 0, 0) or (±1, ±1, ±1, ±1);
+//   the first and last change an x, y or z parity (a change of only the
+//   w index is odd), the middle changes half the sum by 1.
+// - the two-cell arrangement: entries 0 and 1.
+std::size_t section_colour_index(const vector4& centre, int pack_type, int pack_width);
 
 } // namespace quorvel

@@ -1,6 +1,10 @@
 #include "pov_writer.h"
 
+#include "../geom/section_colours.h"
+
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace quorvel {
@@ -19,6 +23,15 @@ constexpr std::string_view pov_header = R"(#macro v_not_equal(v1,v2)
 
 //output of quorvel
 union {
+)";
+
+// Declared only when the scene draws section edges or palette colours.
+constexpr std::string_view section_edge_declarations =
+    R"(#ifndef(s_rad) #declare s_rad = 0.02; #end
+#ifndef(stex) #declare stex = texture{pigment{ colour <0.08, 0.08, 0.1> } } #end
+)";
+constexpr std::string_view palette_finish_declaration =
+    R"(#ifndef(c_fin) #declare c_fin = finish{ ambient 0.12 diffuse 0.75 specular 0.25 roughness 0.02 } #end
 )";
 
 // The shapes of a cell: the cell's scene name goes after each piece but the last.
@@ -43,9 +56,9 @@ constexpr std::string_view shape_pieces[] = {
 
 // "hc" and the cell number.
 struct scene_name {
-    char text[16] = {'h', 'c'};
+    char text[24] = {'h', 'c'};
     std::size_t size;
-    explicit scene_name(int cell_number)
+    explicit scene_name(long long cell_number)
         : size(std::to_chars(text + 2, text + sizeof text, cell_number).ptr - text) {}
     std::string_view view() const { return {text, size}; }
 };
@@ -66,7 +79,7 @@ void write_pov_header(text_out& out) { out.put(pov_header); }
 
 void write_pov_footer(text_out& out) { out.put("}\n\n"); }
 
-void write_cell_arrays(text_out& out, int cell_number, const std::vector<vector3>& points,
+void write_cell_arrays(text_out& out, long long cell_number, const std::vector<vector3>& points,
                        const edge_index& edges) {
     const scene_name cell_name(cell_number);
     const std::string_view name = cell_name.view();
@@ -111,7 +124,7 @@ void write_cell_arrays(text_out& out, int cell_number, const std::vector<vector3
     out.put("\n}\n\n");
 }
 
-void write_cell_shapes(text_out& out, int cell_number) {
+void write_cell_shapes(text_out& out, long long cell_number) {
     const scene_name cell_name(cell_number);
     const std::string_view name = cell_name.view();
     for (std::size_t i = 0; i + 1 < std::size(shape_pieces); i++) {
@@ -122,6 +135,12 @@ void write_cell_shapes(text_out& out, int cell_number) {
 }
 
 void write_cell_solid(text_out& out, const plane_list& planes, int texture) {
+    solid_style style;
+    style.texture = texture;
+    write_cell_solid(out, planes, style);
+}
+
+void write_cell_solid(text_out& out, const plane_list& planes, const solid_style& style) {
     const std::size_t count = planes.size() / 2;
     const bool open = count < 2;
     if (open) {
@@ -144,14 +163,78 @@ void write_cell_solid(text_out& out, const plane_list& planes, int texture) {
         out.put_g(d, 6);
         out.put(" }\n");
     }
-    out.put("      texture { tx");
-    out.put_int(texture);
-    out.put(" }\n  }\n");
+    if (style.palette_entry >= 0) {
+        out.put("      texture { ctex");
+        out.put_int(style.palette_entry);
+    } else {
+        out.put("      texture { tx");
+        out.put_int(style.texture);
+    }
+    out.put(" }\n");
+    if (style.box && style.box->bounded) {
+        // Ten digits, each corner moved out by more than their rounding.
+        vector3 low = style.box->min, high = style.box->max;
+        for (int i = 0; i < 3; i++) {
+            low[i] -= 1e-9 * (std::fabs(low[i]) + 1e-3);
+            high[i] += 1e-9 * (std::fabs(high[i]) + 1e-3);
+        }
+        out.put("      bounded_by { box { ");
+        put_vector3(out, low, 10);
+        out.put(", ");
+        put_vector3(out, high, 10);
+        out.put(" } }\n");
+    }
+    out.put("  }\n");
     if (open) {
         out.put("#end // not closed, only ");
         out.put_int(static_cast<long long>(count));
         out.put(" planes\n\n");
     }
+}
+
+void write_section_declarations(text_out& out, bool section_edges, bool palette) {
+    if (section_edges)
+        out.put(section_edge_declarations);
+    if (!palette)
+        return;
+    out.put(palette_finish_declaration);
+    for (std::size_t k = 0; k < section_palette.size(); k++) {
+        out.put("#ifndef(ctex");
+        out.put_int(static_cast<long long>(k));
+        out.put(") #declare ctex");
+        out.put_int(static_cast<long long>(k));
+        out.put(" = texture{pigment{ colour <");
+        out.put_g(section_palette[k].r, 6);
+        out.put(", ");
+        out.put_g(section_palette[k].g, 6);
+        out.put(", ");
+        out.put_g(section_palette[k].b, 6);
+        out.put("> } finish{ c_fin } } #end\n");
+    }
+}
+
+void write_section_edges(text_out& out, const section_polyhedron& section,
+                         std::vector<std::array<int, 2>>& edges) {
+    section_edges(section, edges);
+    // Edges too short to see are left out: a cylinder of no length is an
+    // error to the renderer.
+    auto visible = [&](const std::array<int, 2>& e) {
+        const vector3 d = section.vertices[e[0]] - section.vertices[e[1]];
+        return d.x * d.x + d.y * d.y + d.z * d.z > 1e-12;
+    };
+    if (std::none_of(edges.begin(), edges.end(), visible))
+        return;
+    out.put("  union { // section edges\n");
+    for (const auto& e : edges) {
+        if (!visible(e))
+            continue;
+        out.put("      cylinder { ");
+        put_vector3(out, section.vertices[e[0]], 10);
+        out.put(", ");
+        put_vector3(out, section.vertices[e[1]], 10);
+        out.put(", s_rad }\n");
+    }
+    out.put("      texture { stex }\n  }\n");
 }
 
 std::string format_vector3(const vector3& v, int digits) {

@@ -7,6 +7,10 @@
 #include "../core/vector4.h"
 #include "../section/edge_index.h"
 #include "../section/section_planes.h"
+#include "../section/section_polyhedron.h"
+#include "solid_bounds.h"
+
+#include <array>
 
 #include <string>
 #include <vector>
@@ -18,15 +22,35 @@ void write_pov_footer(text_out& out);
 
 // Declares hcN_num_points, hcN_points, hcN_num_edges and, when there are
 // edges, hcN_edges, for cell number N.
-void write_cell_arrays(text_out& out, int cell_number, const std::vector<vector3>& points,
+void write_cell_arrays(text_out& out, long long cell_number, const std::vector<vector3>& points,
                        const edge_index& edges);
 
 // The spheres and cylinders that draw cell N from its arrays.
-void write_cell_shapes(text_out& out, int cell_number);
+void write_cell_shapes(text_out& out, long long cell_number);
 
 // One intersection of the planes' inner half-spaces with texture txT; a solid
 // of fewer than two planes is switched off with #if(0).
 void write_cell_solid(text_out& out, const plane_list& planes, int texture);
+
+// What a solid may carry beyond its planes.
+struct solid_style {
+    int texture = 1;               // txT
+    int palette_entry = -1;        // 0 or more: ctexN of the palette instead of txT
+    const solid_box* box = nullptr; // when bounded: bounded_by { box { min, max } }
+};
+
+// write_cell_solid with a style; the default style writes the same text.
+void write_cell_solid(text_out& out, const plane_list& planes, const solid_style& style);
+
+// The declarations that the section edges (s_rad, stex) and the palette
+// textures (c_fin, ctex0 to ctex15) need, each with #ifndef so that a scene
+// may declare its own first; written after the header when asked for.
+void write_section_declarations(text_out& out, bool section_edges, bool palette);
+
+// The edges of a section as cylinders of radius s_rad and texture stex;
+// edges is a buffer reused from cell to cell. Nothing for an empty section.
+void write_section_edges(text_out& out, const section_polyhedron& section,
+                         std::vector<std::array<int, 2>>& edges);
 
 // "<x, y, z>": digits > 0 significant digits as "%.*g" prints them, otherwise
 // -digits digits after the point as "%.*f" prints them.

@@ -2,15 +2,12 @@
 // The distinct edges of a cell, derived from the sides of its facets' polygons.
 
 #include "../cells/cell.h"
+#include "../geom/face_edges.h"
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
 namespace quorvel {
-
-// Two vertex indices, the smaller first.
-using edge_key = std::array<int, 2>;
 
 // Distinct edge keys in ascending order (by smaller index, then larger).
 class edge_index {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace quorvel {
 
@@ -30,7 +29,9 @@ bool facet_is_cut(const vertex_list& verts, const std::vector<int>& set) {
     return false;
 }
 
-void vertex_set_plane(plane_list& planes, const vertex_list& verts,
+// Appends the trace plane of the facet with these vertices, if it has one;
+// false when no four of them span a hyperplane.
+bool vertex_set_plane(plane_list& planes, const vertex_list& verts,
                       const std::vector<int>& set, const vector4& centre) {
     std::size_t m = set.size();
     vector4 normal; // unset until a candidate is accepted
@@ -50,10 +51,8 @@ void vertex_set_plane(plane_list& planes, const vertex_list& verts,
             }
         }
     }
-    if (!is_set(normal)) {
-        std::fputs("found cell without normal\n", stderr);
-        return;
-    }
+    if (!is_set(normal))
+        return false;
 
     const vector4& v0 = verts[set[0]];
     if (dot(v0 - centre, normal) < 0)
@@ -65,7 +64,7 @@ void vertex_set_plane(plane_list& planes, const vertex_list& verts,
     while (axis < 3 && !(std::fabs(normal[axis]) > 1e-14))
         axis++;
     if (axis == 3)
-        return;
+        return true;
     vector3 point;
     point[axis] = dot(normal, v0) / normal[axis];
 
@@ -74,6 +73,7 @@ void vertex_set_plane(plane_list& planes, const vertex_list& verts,
     unit = vector3(unit.x / len, unit.y / len, unit.z / len);
     planes.push_back(point);
     planes.push_back(unit);
+    return true;
 }
 
 } // namespace
@@ -93,23 +93,28 @@ facet_vertex_sets make_facet_vertex_sets(const facet_list& facets) {
     return sets;
 }
 
-void section_planes(const vertex_list& verts, const facet_vertex_sets& facets,
-                    const vector4& centre, plane_list& planes) {
+std::size_t section_planes(const vertex_list& verts, const facet_vertex_sets& facets,
+                           const vector4& centre, plane_list& planes) {
+    std::size_t without_normal = 0;
     for (const auto& set : facets)
-        if (facet_is_cut(verts, set))
-            vertex_set_plane(planes, verts, set, centre);
+        if (facet_is_cut(verts, set) && !vertex_set_plane(planes, verts, set, centre))
+            without_normal++;
+    return without_normal;
 }
 
 plane_list section_planes(const vertex_list& verts, const facet_list& facets,
-                          const vector4& centre) {
+                          const vector4& centre, std::size_t* facets_without_normal) {
     plane_list planes;
-    section_planes(verts, make_facet_vertex_sets(facets), centre, planes);
+    const std::size_t missing =
+        section_planes(verts, make_facet_vertex_sets(facets), centre, planes);
+    if (facets_without_normal)
+        *facets_without_normal = missing;
     return planes;
 }
 
-void facet_plane(plane_list& planes, const vertex_list& verts, const facet& f,
+bool facet_plane(plane_list& planes, const vertex_list& verts, const facet& f,
                  const vector4& centre) {
-    vertex_set_plane(planes, verts, facet_vertex_set(f), centre);
+    return vertex_set_plane(planes, verts, facet_vertex_set(f), centre);
 }
 
 } // namespace quorvel

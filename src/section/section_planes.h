@@ -3,6 +3,7 @@
 
 #include "../cells/cell.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace quorvel {
@@ -22,12 +23,15 @@ using plane_list = std::vector<vector3>;
 
 // The planes of the facets that meet w = 0, in facet order, at most one per
 // facet. centre must lie strictly inside the cell; it orients the normals.
+// A cut facet none of whose vertex quadruples spans a hyperplane gives no
+// plane; their number goes to facets_without_normal (may be null).
 plane_list section_planes(const vertex_list& verts, const facet_list& facets,
-                          const vector4& centre);
+                          const vector4& centre,
+                          std::size_t* facets_without_normal = nullptr);
 
-// Appends the trace plane of one cut facet, if it has one; reports a facet
-// without a usable normal on standard error.
-void facet_plane(plane_list& planes, const vertex_list& verts, const facet& f,
+// Appends the trace plane of one cut facet, if it has one (a facet parallel
+// to w = 0 has none). False for a facet without a usable normal.
+bool facet_plane(plane_list& planes, const vertex_list& verts, const facet& f,
                  const vector4& centre);
 
 // A facet reduced to what the section needs: its distinct vertex indices in
@@ -35,8 +39,9 @@ void facet_plane(plane_list& planes, const vertex_list& verts, const facet& f,
 using facet_vertex_sets = std::vector<std::vector<int>>;
 facet_vertex_sets make_facet_vertex_sets(const facet_list& facets);
 
-// section_planes on precomputed vertex sets, appending to planes.
-void section_planes(const vertex_list& verts, const facet_vertex_sets& facets,
+// section_planes on precomputed vertex sets, appending to planes; returns the
+// number of cut facets without a usable normal.
+std::size_t section_planes(const vertex_list& verts, const facet_vertex_sets& facets,
                     const vector4& centre, plane_list& planes);
 
 } // namespace quorvel

@@ -9,13 +9,23 @@
 // - faces: one polygon per facet that the hyperplane cuts through, its
 //   vertices in order, counter-clockwise seen from outside the section;
 // - has_volume: false when the hyperplane only touches the cell (at a vertex,
-//   an edge or a facet) or misses it.
+//   an edge, a face or a whole facet) or misses it.
 // What meets w = 0 is decided by meets_hyperplane, the rule of the crossing
-// test and the section planes, so the three agree on which cells are cut.
+// test and the section planes, so the three agree on which cells are cut: a
+// vertex lies on w = 0 when its w meets the rule with itself (|w| < 1e-6),
+// and the section has volume when vertices lie beyond that on both sides.
+// Such a cell is always one that cell_is_crossed reports, and every crossed
+// cell has a section with at least one vertex.
+//
+// Sections without volume: a touching vertex or edge gives its points and no
+// face; a touching face gives that one polygon; a facet lying in w = 0 (the
+// cut through a facet that two cells share) gives, for each of the two cells,
+// that facet as a closed shell of its polygons.
 
 #include "../cells/cell.h"
 #include "cell_topology.h"
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -41,11 +51,26 @@ struct section_polyhedron {
         face_starts.assign(1, 0);
         has_volume = false;
     }
+
+    // Scratch space of cell_section, kept here so that a section reused from
+    // cell to cell allocates nothing once it has grown.
+    struct workspace {
+        std::vector<signed char> side;        // per cell vertex: -1, 0 (on w = 0), 1
+        std::vector<int> vertex_point;        // per cell vertex on w = 0: its section vertex
+        std::vector<int> edge_point;          // per edge crossing w = 0: its section vertex
+        std::vector<std::array<int, 2>> segments;
+        std::vector<int> points;
+        std::vector<double> angles;
+    } work;
 };
 
 // Fills section (its buffers reused) with the section of the cell whose
 // transformed vertices are verts.
 void cell_section(const vertex_list& verts, const cell_topology& topology,
                   section_polyhedron& section);
+
+// The polyhedron's edges, each once as (smaller, larger) vertex index, in the
+// order in which the faces first reach them; edges is cleared first.
+void section_edges(const section_polyhedron& section, std::vector<std::array<int, 2>>& edges);
 
 } // namespace quorvel

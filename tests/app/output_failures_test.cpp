@@ -1,5 +1,5 @@
-// Lost output is reported, huge requests end cleanly, and a reader that goes
-// away ends the run quietly.
+// Lost output is reported, huge requests end cleanly, memory stays flat, and a
+// reader that goes away ends the run quietly.
 
 #include "support/run_program.h"
 
@@ -67,13 +67,22 @@ TEST(output_failures, packings_too_large_to_hold_end_at_once) {
 #define QUORVEL_UNDER_ASAN 1
 #endif
 
-TEST(output_failures, running_out_of_memory_is_one_line) {
+// Cells are visited one at a time and the OFF file is written by a second
+// pass, so the peak memory does not grow with the width. (Sanitizers keep
+// memory of their own, so the figure only means something without them.)
+TEST(output_failures, memory_does_not_grow_with_the_width) {
 #ifdef QUORVEL_UNDER_ASAN
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
 #endif
-    // 60^4 centres need about 400 MB; allow 300 MB of address space.
-    auto result = run_command({"/bin/sh", "-c", "ulimit -v 300000; exec \"$0\" -n 60",
-                               QUORVEL_BINARY});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "quorvel: error: out of memory\n");
+    temp_dir dir;
+    long peak[2] = {};
+    const char* widths[2] = {"2", "12"};
+    for (int k = 0; k < 2; k++) {
+        auto result = run_program({"-n", widths[k], "-o", "/dev/null", "-O", dir.file("cells.off"),
+                                   "0,0,0,0.5", "1,2,3,4"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        peak[k] = result.peak_kib;
+    }
+    // 16 cells against 20736: the same memory within a megabyte.
+    EXPECT_LT(peak[1] - peak[0], 1024) << peak[0] << " KiB against " << peak[1] << " KiB";
 }

@@ -15,7 +15,6 @@ qv_opts parsed(std::vector<std::string> args) {
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    optind = 0; // full re-initialisation of the scanner
     qv_opts opts;
     opts.parse_args(static_cast<int>(argv.size()) - 1, argv.data());
     return opts;
@@ -122,7 +121,12 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "  -f        fix slice point at the origin\n"
                         "  -p <type> pack type, 1 hypercubes (default), 2 24-cells\n"
                         "  -o <file> write output to file (default: write to standard output)\n"
-                        "  -O <file> write projected cells to an OFF file\n\n\n";
+                        "  -O <file> write projected cells to an OFF file\n"
+                        "  -b        bound each section solid by a box (quicker to render)\n"
+                        "  -R        write the range of offsets along the normal that meet the\n"
+                        "            packing, \"from to\", instead of the scene\n"
+                        "  -E        draw the edges of each section\n"
+                        "  -C        colour each section on its own, neighbours differently\n\n\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-h"}, {"-h", "-x", "-n", "0"}, {"-n", "2", "-h"},
           {"1,2,3,4", "-h", "a", "b", "c"}}) {

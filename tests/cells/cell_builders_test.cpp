@@ -1,4 +1,5 @@
 #include "cells/cell24_cell.h"
+#include "cells/cell_tables.h"
 #include "cells/centre_lists.h"
 #include "cells/hypercube_cell.h"
 #include "cells/pair_cell.h"
@@ -117,7 +118,7 @@ TEST(cell24_cell, vertices_and_facets) {
         for (int v = 0; v < 24; v++)
             if (dot(moved.verts[v] - vector4(1, 1, -1, -1), normal) == 2.0)
                 in_plane.push_back(v);
-        std::vector<int> facet_verts(cell24_facet_table[f], cell24_facet_table[f] + 6);
+        std::vector<int> facet_verts(detail::cell24_facet_table[f], detail::cell24_facet_table[f] + 6);
         std::sort(facet_verts.begin(), facet_verts.end());
         EXPECT_EQ(in_plane, facet_verts) << "facet " << f;
     }

@@ -7,7 +7,7 @@ using namespace quorvel;
 namespace {
 
 using index_lists = std::vector<std::vector<int>>;
-using edge_index = std::map<std::pair<int, int>, std::vector<int>>;
+using edge_index = std::map<edge_key, std::vector<int>>;
 
 geom_v two_triangles() {
     geom_v g;

@@ -1,6 +1,7 @@
 #include "core/message_buffer.h"
 #include "geom/geom_reader.h"
 #include "geom/off_writer.h"
+#include "support/redirect.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -40,15 +41,8 @@ bool is_empty(const col_geom_v& g) {
 
 // Runs read with standard input taken from the file at path.
 void with_stdin_from(const std::string& path, const std::function<void()>& read) {
-    const int saved = dup(0);
-    const int file = open(path.c_str(), O_RDONLY);
-    dup2(file, 0);
-    close(file);
-    std::clearerr(stdin);
+    test::fd_redirect redirect(0, path, O_RDONLY);
     read();
-    std::clearerr(stdin);
-    dup2(saved, 0);
-    close(saved);
 }
 
 // A stream that gives text and then fails, as a device or network file can.

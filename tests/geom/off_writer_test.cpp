@@ -1,6 +1,7 @@
 #include "core/message_buffer.h"
 #include "geom/col_geom.h"
 #include "geom/off_writer.h"
+#include "support/redirect.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,8 @@ std::string on_stream(const std::function<void(std::FILE*)>& write) {
 
 // Runs write with standard output sent to the file at path, and returns its result.
 bool with_stdout_to(const std::string& path, const std::function<bool()>& write) {
-    std::fflush(stdout);
-    const int saved = dup(1);
-    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(file, 1);
-    close(file);
-    const bool result = write();
-    std::fflush(stdout);
-    std::clearerr(stdout);
-    dup2(saved, 1);
-    close(saved);
-    return result;
+    test::fd_redirect redirect(1, path, O_WRONLY | O_CREAT | O_TRUNC);
+    return write();
 }
 
 geom_v triangle() {

@@ -147,3 +147,60 @@ TEST(format_vector3, digits_choose_significant_or_fixed) {
               "<-0, 1.0000000000000001e+300, -1e-300>");
     EXPECT_EQ(format_vector3({1e300, 0, 0}, -1).size(), 315u); // 301 digits, ".0", two ", 0.0", "<>"
 }
+
+TEST(pov_writer, solid_styles) {
+    const plane_list two = {{0, 0, 0.5}, {0, 0, 1}, {0, 0, -0.5}, {0, 0, -1}};
+    solid_box box;
+    box.min = vector3(-1, -0.5, -0.25);
+    box.max = vector3(1, 2, 0);
+    box.bounded = true;
+    solid_style style;
+    style.palette_entry = 11;
+    style.box = &box;
+    // The corners move out by 1e-9 of their size and a little more, which
+    // ten digits show.
+    EXPECT_EQ(written([&](text_out& out) { write_cell_solid(out, two, style); }),
+              "  intersection {\n"
+              "      plane { <0, 0, 1>, 0.5 }\n"
+              "      plane { <0, 0, -1>, 0.5 }\n"
+              "      texture { ctex11 }\n"
+              "      bounded_by { box { <-1.000000001, -0.5000000005, -0.2500000003>, "
+              "<1.000000001, 2.000000002, 1e-12> } }\n"
+              "  }\n");
+    // An unbounded box and the default style change nothing.
+    box.bounded = false;
+    style.palette_entry = -1;
+    style.texture = 2;
+    EXPECT_EQ(written([&](text_out& out) { write_cell_solid(out, two, style); }),
+              written([&](text_out& out) { write_cell_solid(out, two, 2); }));
+}
+
+TEST(pov_writer, section_declarations_and_edges) {
+    EXPECT_EQ(written([](text_out& out) { write_section_declarations(out, false, false); }), "");
+    EXPECT_EQ(written([](text_out& out) { write_section_declarations(out, true, false); }),
+              "#ifndef(s_rad) #declare s_rad = 0.02; #end\n"
+              "#ifndef(stex) #declare stex = texture{pigment{ colour <0.08, 0.08, 0.1> } } #end\n");
+    const std::string palette =
+        written([](text_out& out) { write_section_declarations(out, false, true); });
+    EXPECT_EQ(palette.substr(0, palette.find('\n', palette.find('\n') + 1) + 1),
+              "#ifndef(c_fin) #declare c_fin = finish{ ambient 0.12 diffuse 0.75 specular 0.25 "
+              "roughness 0.02 } #end\n"
+              "#ifndef(ctex0) #declare ctex0 = texture{pigment{ colour <0.9, 0.3, 0.24> } "
+              "finish{ c_fin } } #end\n");
+    EXPECT_NE(palette.find("#ifndef(ctex15) #declare ctex15 ="), std::string::npos);
+
+    // A triangle with one side too short to draw.
+    section_polyhedron section;
+    section.vertices = {{0, 0, 0}, {1, 0, 0}, {1, 1e-7, 0}};
+    section.face_indices = {0, 1, 2};
+    section.face_starts = {0, 3};
+    std::vector<std::array<int, 2>> edges;
+    EXPECT_EQ(written([&](text_out& out) { write_section_edges(out, section, edges); }),
+              "  union { // section edges\n"
+              "      cylinder { <0, 0, 0>, <1, 0, 0>, s_rad }\n"
+              "      cylinder { <0, 0, 0>, <1, 1e-07, 0>, s_rad }\n"
+              "      texture { stex }\n"
+              "  }\n");
+    section.clear();
+    EXPECT_EQ(written([&](text_out& out) { write_section_edges(out, section, edges); }), "");
+}

@@ -53,27 +53,6 @@ void expect_side_planes(const plane_list& planes) {
     }
 }
 
-// Captures what a call writes to standard error.
-template <typename F>
-std::string stderr_of(F&& call) {
-    std::fflush(stderr);
-    int saved = dup(2);
-    std::FILE* capture = std::tmpfile();
-    dup2(fileno(capture), 2);
-    call();
-    std::fflush(stderr);
-    dup2(saved, 2);
-    close(saved);
-    std::rewind(capture);
-    std::string text;
-    char buf[256];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, capture)) > 0)
-        text.append(buf, n);
-    std::fclose(capture);
-    return text;
-}
-
 } // namespace
 
 TEST(section_planes, centred_hypercube_gives_its_six_side_planes) {
@@ -137,22 +116,16 @@ TEST(section_planes, nearly_touching_cells) {
     EXPECT_EQ(planes.size(), 2u);
 }
 
-TEST(facet_plane, degenerate_facets_report_and_add_nothing) {
+TEST(facet_plane, degenerate_facets_are_told_and_add_nothing) {
     vertex_list verts = {{0, 0, -1, 0}, {1, 0, 1, 0}, {0, 1, 1, 0}, {1, 1, -1, 0}};
     plane_list planes;
-    std::string err = stderr_of([&] {
-        facet_plane(planes, verts, {{0, 1, 2}}, vector4(0, 0, 0, 0));
-    });
-    EXPECT_EQ(err, "found cell without normal\n");
+    EXPECT_FALSE(facet_plane(planes, verts, {{0, 1, 2}}, vector4(0, 0, 0, 0)));
     EXPECT_TRUE(planes.empty());
 
     // Three collinear first vertices: the normal comes from a later quadruple.
     vertex_list line = {{0, 0, 0, -1}, {1, 0, 0, -1}, {2, 0, 0, -1}, {0, 1, 0, -1},
                         {0, 0, 0, 1},  {0, 0, 1, 1}};
-    err = stderr_of([&] {
-        facet_plane(planes, line, {{0, 1, 2, 3, 4}}, vector4(0, 0, -1, 0));
-    });
-    EXPECT_EQ(err, "");
+    EXPECT_TRUE(facet_plane(planes, line, {{0, 1, 2, 3, 4}}, vector4(0, 0, -1, 0)));
     ASSERT_EQ(planes.size(), 2u);
     // Vertices 0, 1, 3, 4 span the hyperplane z = 0; the centre lies below.
     EXPECT_EQ(planes[1], vector3(0, 0, 1));
@@ -163,9 +136,9 @@ TEST(section_planes, facets_after_a_degenerate_one_still_count) {
     cell c = hypercube(vector4(0, 0, 0, 0), 0.5);
     facet_list facets = c.facets;
     facets.insert(facets.begin(), facet{{0, 1, 2}});
-    plane_list planes;
-    std::string err = stderr_of([&] { planes = section_planes(c.verts, facets, vector4(0, 0, 0, 0)); });
-    EXPECT_EQ(err, "found cell without normal\n");
+    std::size_t without_normal = 0;
+    plane_list planes = section_planes(c.verts, facets, vector4(0, 0, 0, 0), &without_normal);
+    EXPECT_EQ(without_normal, 1u);
     expect_side_planes(planes);
 }
 

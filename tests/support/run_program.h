@@ -10,6 +10,7 @@ struct program_result {
     int status = -1; // exit status, or 128 + signal number
     std::string out;
     std::string err;
+    long peak_kib = 0; // peak resident memory, from wait4
 };
 
 // Runs the program with args (without argv[0]) in working directory dir

@@ -1,0 +1,76 @@
+#include "cut_range.h"
+
+#include "../cells/centre_lists.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+double abs_sum(const vector4& u) {
+    return ((std::fabs(u.x) + std::fabs(u.y)) + std::fabs(u.z)) + std::fabs(u.w);
+}
+
+double abs_max(const vector4& u) {
+    return std::max({std::fabs(u.x), std::fabs(u.y), std::fabs(u.z), std::fabs(u.w)});
+}
+
+// The largest u·x over the packing (u of length 1).
+double packing_support(int pack_type, int n, const vector4& u) {
+    const double reach = static_cast<double>(n - 1); // of the outermost centres
+    if (pack_type == 1) // the box [-n, n]^4
+        return static_cast<double>(n) * abs_sum(u);
+
+    // 24-cells: the best centre and, beyond it, the best of the cell's
+    // vertices, (±1, ±1, ±1, ±1) or ±2 along an axis. The best grid index is
+    // n - 1 where u is positive and 0 elsewhere; when that sum of indices is
+    // odd, one index steps back, where u is smallest, costing 2|u_i|.
+    int positive = 0;
+    for (int i = 0; i < 4; i++)
+        positive += u[i] > 0;
+    double centre = reach * abs_sum(u);
+    if ((n - 1) % 2 != 0 && positive % 2 != 0) {
+        double smallest = std::min({std::fabs(u.x), std::fabs(u.y), std::fabs(u.z), std::fabs(u.w)});
+        centre -= 2 * smallest;
+    }
+    return centre + std::max(abs_sum(u), 2 * abs_max(u));
+}
+
+cut_range range_from_support(double top, double bottom, const vector4& point, const vector4& u) {
+    const double at = dot(u, point);
+    // + 0.0 turns a zero difference into +0.
+    return {(-bottom - at) + 0.0, (top - at) + 0.0};
+}
+
+} // namespace
+
+cut_range packing_cut_range(int pack_type, int pack_width, const vector4& point,
+                            const vector4& normal) {
+    vector4 u = normal;
+    normalise(u);
+    if (pack_type == 3) {
+        vertex_list verts;
+        const packing& pack = packing_for(3);
+        for (const vector4& centre : pack.centres(pack_width))
+            pack.vertices(verts, centre);
+        return points_cut_range(verts, point, normal);
+    }
+    return range_from_support(packing_support(pack_type, pack_width, u),
+                              packing_support(pack_type, pack_width, -u), point, u);
+}
+
+cut_range points_cut_range(std::span<const vector4> points, const vector4& point,
+                           const vector4& normal) {
+    vector4 u = normal;
+    normalise(u);
+    double top = -INFINITY, bottom = -INFINITY;
+    for (const vector4& p : points) {
+        top = std::max(top, dot(u, p));
+        bottom = std::max(bottom, -dot(u, p));
+    }
+    return range_from_support(top, bottom, point, u);
+}
+
+} // namespace quorvel

@@ -1,0 +1,29 @@
+#pragma once
+// The range of a sweep: the offsets along the unit normal over which the
+// cutting hyperplane meets a packing.
+
+#include "../cells/cell.h"
+
+#include <span>
+
+namespace quorvel {
+
+// The hyperplane through point + t·u, u the normal scaled to length 1 (by
+// normalise, so a vanishing normal is (0, 0, 0, 1)), meets the packing for
+// from <= t <= to and touches it at both ends.
+struct cut_range {
+    double from;
+    double to;
+};
+
+// For the packing of a type (1 hypercubes, 2 24-cells, 3 the two-cell
+// arrangement) and width, in constant time for every width: the packing's
+// extent along u follows from its outermost cells.
+cut_range packing_cut_range(int pack_type, int pack_width, const vector4& point,
+                            const vector4& normal);
+
+// For the convex hull of any set of points, e.g. a packing's cell vertices.
+cut_range points_cut_range(std::span<const vector4> points, const vector4& point,
+                           const vector4& normal);
+
+} // namespace quorvel

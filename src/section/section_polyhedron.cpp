@@ -1,0 +1,335 @@
+#include "section_polyhedron.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+using segment = std::array<int, 2>;
+
+vector3 sub(const vector3& a, const vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+double dot3(const vector3& a, const vector3& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
+vector3 cross3(const vector3& a, const vector3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The number of edge (p, q) in the topology's ordered edge list.
+std::size_t edge_number(const edge_index& edges, int p, int q) {
+    const edge_key key{std::min(p, q), std::max(p, q)};
+    return static_cast<std::size_t>(std::lower_bound(edges.begin(), edges.end(), key) -
+                                    edges.begin());
+}
+
+class section_builder {
+  public:
+    section_builder(const vertex_list& verts, const cell_topology& topology,
+                    section_polyhedron& section)
+        : verts_(verts), topology_(topology), s_(section), w_(section.work) {}
+
+    void build();
+
+  private:
+    void classify();
+    void place_points();
+    void crossing_facet(const facet& f);
+    bool chain_segments();
+    void order_by_angle();
+    // Appends poly's vertices, all on w = 0, as a face.
+    void add_cell_polygon(const polygon& poly);
+    void add_face(const std::vector<int>& ring);
+    // The polygon of f whose vertices are exactly its on_count vertices on
+    // w = 0, if it has one.
+    const polygon* flat_polygon(const facet& f, int on_count) const;
+    void orient_faces();
+
+    const vertex_list& verts_;
+    const cell_topology& topology_;
+    section_polyhedron& s_;
+    section_polyhedron::workspace& w_;
+    bool plus_ = false, minus_ = false;
+    int on_count_ = 0;
+};
+
+void section_builder::classify() {
+    w_.side.resize(verts_.size());
+    for (std::size_t v = 0; v < verts_.size(); v++) {
+        const double w = verts_[v].w;
+        signed char side = meets_hyperplane(w, w) ? 0 : w > 0 ? 1 : -1;
+        w_.side[v] = side;
+        plus_ = plus_ || side > 0;
+        minus_ = minus_ || side < 0;
+        on_count_ += side == 0;
+    }
+}
+
+void section_builder::place_points() {
+    w_.vertex_point.assign(verts_.size(), -1);
+    for (std::size_t v = 0; v < verts_.size(); v++)
+        if (w_.side[v] == 0) {
+            w_.vertex_point[v] = static_cast<int>(s_.vertices.size());
+            s_.vertices.emplace_back(verts_[v].x, verts_[v].y, verts_[v].z);
+        }
+    w_.edge_point.assign(topology_.edges.size(), -1);
+    if (!s_.has_volume)
+        return;
+    std::size_t k = 0;
+    for (const edge_key& e : topology_.edges) {
+        if (w_.side[e[0]] * w_.side[e[1]] < 0) {
+            const vector4& p = verts_[e[0]];
+            const vector4& q = verts_[e[1]];
+            const double t = p.w / (p.w - q.w);
+            w_.edge_point[k] = static_cast<int>(s_.vertices.size());
+            s_.vertices.emplace_back(p.x + t * (q.x - p.x), p.y + t * (q.y - p.y),
+                                     p.z + t * (q.z - p.z));
+        }
+        k++;
+    }
+}
+
+// The facet's section is the cycle of the segments in which its polygons
+// meet w = 0. A polygon that only touches at a vertex gives no segment; an
+// edge lying in w = 0 is the segment of both its polygons and counts once.
+void section_builder::crossing_facet(const facet& f) {
+    w_.segments.clear();
+    w_.points.clear();
+    bool odd = false; // a polygon met in more than two points
+    for (const polygon& poly : f) {
+        int found[2] = {-1, -1};
+        int count = 0;
+        const std::size_t n = poly.size();
+        for (std::size_t i = 0; i < n; i++) {
+            const int v = poly[i];
+            const int u = poly[(i + 1) % n];
+            int point = -1;
+            if (w_.side[v] == 0)
+                point = w_.vertex_point[v];
+            if (point >= 0) {
+                if (count < 2)
+                    found[count] = point;
+                count++;
+                if (std::find(w_.points.begin(), w_.points.end(), point) == w_.points.end())
+                    w_.points.push_back(point);
+            }
+            if (w_.side[v] * w_.side[u] < 0) {
+                point = w_.edge_point[edge_number(topology_.edges, v, u)];
+                if (count < 2)
+                    found[count] = point;
+                count++;
+                if (std::find(w_.points.begin(), w_.points.end(), point) == w_.points.end())
+                    w_.points.push_back(point);
+            }
+        }
+        if (count > 2)
+            odd = true;
+        if (count != 2)
+            continue;
+        const segment seg{std::min(found[0], found[1]), std::max(found[0], found[1])};
+        if (std::find(w_.segments.begin(), w_.segments.end(), seg) == w_.segments.end())
+            w_.segments.push_back(seg);
+    }
+    if (w_.points.size() < 3)
+        return;
+    // Vertices within the tolerance of w = 0 can make a polygon's points
+    // disagree with its neighbours'; the facet's points, all on its convex
+    // section, are then put in order around their centre instead.
+    if (odd || !chain_segments())
+        order_by_angle();
+    add_face(w_.points);
+}
+
+// Replaces points by the segments' cycle; false when they do not form one
+// cycle through every point.
+bool section_builder::chain_segments() {
+    const std::size_t n = w_.points.size();
+    if (w_.segments.size() != n)
+        return false;
+    w_.points.clear();
+    w_.points.push_back(w_.segments[0][0]);
+    int at = w_.segments[0][1];
+    std::size_t used = 0; // segment just walked
+    while (at != w_.points[0]) {
+        if (w_.points.size() >= n)
+            return false;
+        w_.points.push_back(at);
+        std::size_t next = w_.segments.size();
+        for (std::size_t k = 0; k < w_.segments.size(); k++)
+            if (k != used && (w_.segments[k][0] == at || w_.segments[k][1] == at)) {
+                next = k;
+                break;
+            }
+        if (next == w_.segments.size())
+            return false;
+        used = next;
+        at = w_.segments[next][0] == at ? w_.segments[next][1] : w_.segments[next][0];
+    }
+    if (w_.points.size() != n)
+        return false;
+    for (std::size_t i = 0; i < n; i++)
+        for (std::size_t j = i + 1; j < n; j++)
+            if (w_.points[i] == w_.points[j])
+                return false;
+    return true;
+}
+
+void section_builder::order_by_angle() {
+    const std::size_t n = w_.points.size();
+    vector3 centre;
+    for (int p : w_.points)
+        centre = centre + s_.vertices[p];
+    centre = centre * (1.0 / static_cast<double>(n));
+    // The plane's normal from the widest pair of directions around the centre.
+    vector3 normal;
+    double best = -1;
+    for (std::size_t i = 0; i < n; i++)
+        for (std::size_t j = i + 1; j < n; j++) {
+            vector3 c = cross3(sub(s_.vertices[w_.points[i]], centre),
+                               sub(s_.vertices[w_.points[j]], centre));
+            if (dot3(c, c) > best) {
+                best = dot3(c, c);
+                normal = c;
+            }
+        }
+    const vector3 e1 = sub(s_.vertices[w_.points[0]], centre);
+    const vector3 e2 = cross3(normal, e1);
+    w_.angles.resize(n);
+    for (std::size_t i = 0; i < n; i++) {
+        const vector3 d = sub(s_.vertices[w_.points[i]], centre);
+        w_.angles[i] = std::atan2(dot3(d, e2), dot3(d, e1));
+    }
+    // Insertion sort: a facet's section has a handful of points.
+    for (std::size_t i = 1; i < n; i++)
+        for (std::size_t j = i; j > 0 && w_.angles[j] < w_.angles[j - 1]; j--) {
+            std::swap(w_.angles[j], w_.angles[j - 1]);
+            std::swap(w_.points[j], w_.points[j - 1]);
+        }
+}
+
+void section_builder::add_face(const std::vector<int>& ring) {
+    s_.face_indices.insert(s_.face_indices.end(), ring.begin(), ring.end());
+    s_.face_starts.push_back(s_.face_indices.size());
+}
+
+void section_builder::add_cell_polygon(const polygon& poly) {
+    for (int v : poly)
+        s_.face_indices.push_back(w_.vertex_point[v]);
+    s_.face_starts.push_back(s_.face_indices.size());
+}
+
+const polygon* section_builder::flat_polygon(const facet& f, int on_count) const {
+    for (const polygon& poly : f) {
+        if (static_cast<int>(poly.size()) != on_count)
+            continue;
+        bool flat = true;
+        for (int v : poly)
+            flat = flat && w_.side[v] == 0;
+        if (flat)
+            return &poly;
+    }
+    return nullptr;
+}
+
+// Counter-clockwise seen from outside: each face's Newell normal points away
+// from the centre of the vertices, which lies inside a section with volume
+// (and inside a facet lying in w = 0).
+void section_builder::orient_faces() {
+    vector3 centre;
+    for (const vector3& v : s_.vertices)
+        centre = centre + v;
+    centre = centre * (1.0 / static_cast<double>(s_.vertices.size()));
+    for (std::size_t k = 0; k < s_.face_count(); k++) {
+        const std::span<const int> face = s_.face(k);
+        vector3 normal;
+        vector3 middle;
+        for (std::size_t i = 0; i < face.size(); i++) {
+            const vector3& a = s_.vertices[face[i]];
+            const vector3& b = s_.vertices[face[(i + 1) % face.size()]];
+            normal = normal + vector3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
+                                      (a.x - b.x) * (a.y + b.y));
+            middle = middle + a;
+        }
+        middle = middle * (1.0 / static_cast<double>(face.size()));
+        if (dot3(normal, sub(middle, centre)) < 0) {
+            auto first = s_.face_indices.begin() + static_cast<std::ptrdiff_t>(s_.face_starts[k]);
+            auto last = s_.face_indices.begin() + static_cast<std::ptrdiff_t>(s_.face_starts[k + 1]);
+            std::reverse(first, last);
+        }
+    }
+}
+
+void section_builder::build() {
+    s_.clear();
+    classify();
+    if (on_count_ == 0 && !(plus_ && minus_))
+        return;
+    s_.has_volume = plus_ && minus_;
+    place_points();
+
+    const facet_list& facets = topology_.facets;
+    if (s_.has_volume) {
+        for (std::size_t i = 0; i < facets.size(); i++) {
+            bool plus = false, minus = false;
+            int on = 0;
+            for (int v : topology_.vertex_sets[i]) {
+                plus = plus || w_.side[v] > 0;
+                minus = minus || w_.side[v] < 0;
+                on += w_.side[v] == 0;
+            }
+            if (plus && minus) {
+                crossing_facet(facets[i]);
+            } else if (plus && on >= 3) {
+                // A face of the cell lying in w = 0 bounds the section; of
+                // its two facets, one on each side, the one above gives it.
+                if (const polygon* poly = flat_polygon(facets[i], on))
+                    add_cell_polygon(*poly);
+            }
+        }
+        orient_faces();
+        return;
+    }
+
+    // Only touching: the section is the face of the cell that lies in w = 0.
+    for (std::size_t i = 0; i < facets.size(); i++)
+        if (static_cast<int>(topology_.vertex_sets[i].size()) == on_count_) {
+            bool flat = true;
+            for (int v : topology_.vertex_sets[i])
+                flat = flat && w_.side[v] == 0;
+            if (!flat)
+                continue;
+            for (const polygon& poly : facets[i])
+                add_cell_polygon(poly);
+            orient_faces();
+            return;
+        }
+    if (on_count_ < 3)
+        return;
+    for (const facet& f : facets)
+        if (const polygon* poly = flat_polygon(f, on_count_)) {
+            add_cell_polygon(*poly);
+            return;
+        }
+}
+
+} // namespace
+
+void cell_section(const vertex_list& verts, const cell_topology& topology,
+                  section_polyhedron& section) {
+    section_builder(verts, topology, section).build();
+}
+
+void section_edges(const section_polyhedron& section, std::vector<std::array<int, 2>>& edges) {
+    edges.clear();
+    for (std::size_t k = 0; k < section.face_count(); k++) {
+        const std::span<const int> face = section.face(k);
+        for (std::size_t i = 0; i < face.size(); i++) {
+            const int a = face[i];
+            const int b = face[(i + 1) % face.size()];
+            const std::array<int, 2> e{std::min(a, b), std::max(a, b)};
+            if (std::find(edges.begin(), edges.end(), e) == edges.end())
+                edges.push_back(e);
+        }
+    }
+}
+
+} // namespace quorvel

@@ -1,0 +1,288 @@
+// The section polyhedron against cuts worked out by hand, and on random
+// tilted cuts of both packings against the scene's solid: the volume of the
+// intersection of the section planes' half-spaces, found from the planes
+// alone by the recursion volume = (1/3) Σ distance · facet area (each facet's
+// area by the same recursion one dimension down).
+
+#include "cells/centre_lists.h"
+#include "core/slice_frame.h"
+#include "section/section_planes.h"
+#include "section/section_polyhedron.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <utility>
+
+using namespace quorvel;
+
+namespace {
+
+cell_topology topology_of(int pack_type) {
+    const packing& pack = packing_for(pack_type);
+    facet_list facets;
+    pack.facets(facets);
+    vertex_list verts;
+    pack.vertices(verts, vector4(0, 0, 0, 0));
+    return cell_topology(std::move(facets), verts.size());
+}
+
+vertex_list cell_in_frame(int pack_type, const vector4& centre, const xform4& m) {
+    vertex_list verts;
+    packing_for(pack_type).vertices(verts, centre);
+    for (vector4& v : verts)
+        v = apply(m, v);
+    return verts;
+}
+
+double dot3(const vector3& a, const vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+vector3 cross3(const vector3& a, const vector3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+struct shell_facts {
+    int euler = 0;
+    double volume = 0; // by the divergence theorem over the faces
+};
+
+// Checks that the faces form a closed, outward, convex shell over every
+// vertex, and gives its Euler characteristic and volume.
+shell_facts check_shell(const section_polyhedron& s) {
+    shell_facts facts;
+    std::map<std::pair<int, int>, int> directed;
+    std::vector<bool> used(s.vertices.size(), false);
+    double scale = 1e-300;
+    for (const vector3& v : s.vertices)
+        scale = std::max({scale, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+    for (std::size_t k = 0; k < s.face_count(); k++) {
+        const auto face = s.face(k);
+        EXPECT_GE(face.size(), 3u);
+        vector3 normal;
+        for (std::size_t i = 0; i < face.size(); i++) {
+            const int a = face[i], b = face[(i + 1) % face.size()];
+            directed[{a, b}]++;
+            used[a] = true;
+            normal = normal + cross3(s.vertices[a], s.vertices[b]);
+        }
+        // Every vertex lies on the inner side of the face's plane.
+        const double len = std::sqrt(dot3(normal, normal));
+        EXPECT_GT(len, 0);
+        const vector3 unit = normal * (1 / len);
+        const double d = dot3(unit, s.vertices[face[0]]);
+        for (const vector3& v : s.vertices)
+            EXPECT_LT(dot3(unit, v) - d, 1e-9 * scale) << "not convex or not outward";
+        for (int p : face)
+            EXPECT_NEAR(dot3(unit, s.vertices[p]), d, 1e-9 * scale) << "face not flat";
+        // Fan from the first vertex: 1/6 Σ p0 · (pi × pi+1).
+        for (std::size_t i = 1; i + 1 < face.size(); i++)
+            facts.volume += dot3(s.vertices[face[0]],
+                                 cross3(s.vertices[face[i]], s.vertices[face[i + 1]])) / 6;
+    }
+    for (const auto& [edge, count] : directed) {
+        EXPECT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second << " walked twice";
+        auto back = directed.find({edge.second, edge.first});
+        EXPECT_TRUE(back != directed.end() && back->second == 1)
+            << "edge " << edge.first << "-" << edge.second << " has no opposite";
+    }
+    for (std::size_t v = 0; v < used.size(); v++)
+        EXPECT_TRUE(used[v]) << "vertex " << v << " is in no face";
+    facts.euler = static_cast<int>(s.vertices.size()) - static_cast<int>(directed.size() / 2) +
+                  static_cast<int>(s.face_count());
+    return facts;
+}
+
+// Volume of {y : n_j·y <= d_j} for unit normals n_j, from the half-spaces
+// alone: V = 1/3 Σ_j d_j A_j, and each facet's area A_j = 1/2 Σ_k h_k L_k
+// over the lines where the other planes meet it (h_k the line's distance
+// from the facet's origin, L_k the length of the line inside all others).
+double half_space_volume(const plane_list& planes) {
+    struct half_space {
+        vector3 n;
+        double d;
+    };
+    std::vector<half_space> hs;
+    for (std::size_t j = 0; j + 1 < planes.size(); j += 2)
+        hs.push_back({planes[j + 1], dot3(planes[j + 1], planes[j])});
+    double volume = 0;
+    for (std::size_t i = 0; i < hs.size(); i++) {
+        const vector3 n = hs[i].n;
+        const vector3 o = n * hs[i].d;
+        // An orthonormal basis of plane i.
+        vector3 helper = std::fabs(n.x) < 0.6 ? vector3(1, 0, 0) : vector3(0, 1, 0);
+        vector3 e1 = cross3(n, helper);
+        e1 = e1 * (1 / std::sqrt(dot3(e1, e1)));
+        const vector3 e2 = cross3(n, e1);
+        // The others as 2D half-planes g·(a, b) <= c in this basis.
+        struct line {
+            double gx, gy, c;
+        };
+        std::vector<line> lines;
+        bool empty = false;
+        for (std::size_t j = 0; j < hs.size(); j++) {
+            if (j == i)
+                continue;
+            line l{dot3(hs[j].n, e1), dot3(hs[j].n, e2), hs[j].d - dot3(hs[j].n, o)};
+            const double g = std::hypot(l.gx, l.gy);
+            if (g < 1e-12) {
+                empty = empty || l.c < 0;
+                continue;
+            }
+            lines.push_back({l.gx / g, l.gy / g, l.c / g});
+        }
+        if (empty)
+            continue;
+        double area = 0;
+        for (std::size_t k = 0; k < lines.size(); k++) {
+            const line& l = lines[k];
+            // Points q + s t of line k.
+            const double qx = l.gx * l.c, qy = l.gy * l.c, tx = -l.gy, ty = l.gx;
+            double lo = -1e300, hi = 1e300;
+            for (std::size_t m = 0; m < lines.size() && lo < hi; m++) {
+                if (m == k)
+                    continue;
+                const double alpha = lines[m].gx * tx + lines[m].gy * ty;
+                const double beta = lines[m].c - (lines[m].gx * qx + lines[m].gy * qy);
+                if (std::fabs(alpha) < 1e-12) {
+                    if (beta < 0)
+                        hi = lo;
+                } else if (alpha > 0) {
+                    hi = std::min(hi, beta / alpha);
+                } else {
+                    lo = std::max(lo, beta / alpha);
+                }
+            }
+            if (hi > lo)
+                area += l.c * (hi - lo) / 2;
+        }
+        volume += hs[i].d * area / 3;
+    }
+    return volume;
+}
+
+} // namespace
+
+TEST(section_polyhedron, cuts_with_known_answers) {
+    const double r2 = std::sqrt(2.0);
+    struct {
+        const char* name;
+        int pack_type;
+        vector4 centre, point, normal;
+        bool has_volume;
+        std::size_t vertices;
+        std::map<std::size_t, int> face_sizes;
+        double volume; // of the shell, when it is closed
+    } cases[] = {
+        // [-1, 1]^3.
+        {"hypercube along w", 1, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, true, 8, {{4, 6}}, 8},
+        // The six vertices with coordinate sum 0, 2√2 apart: (√2/3)(2√2)^3.
+        {"hypercube along (1,1,1,1)", 1, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, true, 6,
+         {{3, 8}}, 32.0 / 3},
+        // x = y: a box 2√2 by 2 by 2; two of its faces are squares of the
+        // cell lying in the hyperplane, the other four are cut through.
+        {"hypercube through a face", 1, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, -1, 0, 0}, true, 8,
+         {{4, 6}}, 8 * r2},
+        // Along (1,1,1,1) the corner (1,1,1,1) lies 2 from the centre and its
+        // four neighbours 1; the cut at 1.5 crosses the four edges between
+        // them at their middles: a regular tetrahedron of edge √2, volume
+        // (√2)^3 / (6√2) = 1/3.
+        {"hypercube corner", 1, {0, 0, 0, 0}, {0.75, 0.75, 0.75, 0.75}, {1, 1, 1, 1}, true, 4,
+         {{3, 4}}, 1.0 / 3},
+        // |x_i| + |x_j| <= 2 in three dimensions: a rhombic dodecahedron,
+        // the unit cube and six pyramids of height 1 on it.
+        {"24-cell along w", 2, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, true, 14, {{4, 12}}, 16},
+        {"24-cell along (1,1,1,1)", 2, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, true, 14,
+         {{4, 12}}, 16},
+        // Normal (1,1,0,0): all twelve vertices are the cell's; layers
+        // |u| <= √2 of area 8 - 2u² give 40√2/3; two squares, eight
+        // triangles and four quadrilaterals.
+        {"24-cell along (1,1,0,0)", 2, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 0, 0}, true, 12,
+         {{3, 8}, {4, 6}}, 40 * r2 / 3},
+        // Contacts.
+        {"vertex", 1, {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, false, 1, {}, 0},
+        {"edge", 1, {0, 0, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}, false, 2, {}, 0},
+        {"face", 1, {0, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, false, 4, {{4, 1}}, 0},
+        {"24-cell vertex", 2, {0, 0, 0, 0}, {0, 0, 0, 2}, {0, 0, 0, 1}, false, 1, {}, 0},
+        // The cube w = 1 that the cells around (0,0,0,0) and (0,0,0,2) share:
+        // each of them has it as its section, a closed shell.
+        {"shared cube, below", 1, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, false, 8, {{4, 6}}, 8},
+        {"shared cube, above", 1, {0, 0, 0, 2}, {0, 0, 0, 1}, {0, 0, 0, 1}, false, 8, {{4, 6}}, 8},
+        // The octahedron (p - c)·(1,0,0,1) = 2 of two 24-cells, of edge 2.
+        {"shared octahedron, below", 2, {0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}, false, 6,
+         {{3, 8}}, 8 * r2 / 3},
+        {"shared octahedron, above", 2, {2, 0, 0, 2}, {1, 0, 0, 1}, {1, 0, 0, 1}, false, 6,
+         {{3, 8}}, 8 * r2 / 3},
+        {"missed", 1, {0, 0, 0, 0}, {0, 0, 0, 3}, {0, 0, 0, 1}, false, 0, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const xform4 m = make_slice_transform(c.point, c.normal, false);
+        const vertex_list verts = cell_in_frame(c.pack_type, c.centre, m);
+        section_polyhedron s;
+        cell_section(verts, topology_of(c.pack_type), s);
+        EXPECT_EQ(s.has_volume, c.has_volume);
+        EXPECT_EQ(s.vertices.size(), c.vertices);
+        EXPECT_EQ(cell_is_crossed(verts), c.vertices > 0);
+        std::map<std::size_t, int> sizes;
+        for (std::size_t k = 0; k < s.face_count(); k++)
+            sizes[s.face(k).size()]++;
+        EXPECT_EQ(sizes, c.face_sizes);
+        if (s.face_count() > 1) {
+            const shell_facts facts = check_shell(s);
+            EXPECT_EQ(facts.euler, 2);
+            EXPECT_NEAR(facts.volume, c.volume, 1e-12);
+        }
+    }
+}
+
+TEST(section_polyhedron, regular_octahedron_has_equal_edges) {
+    const xform4 m = make_slice_transform({0, 0, 0, 0}, {1, 1, 1, 1}, false);
+    section_polyhedron s;
+    cell_section(cell_in_frame(1, {0, 0, 0, 0}, m), topology_of(1), s);
+    std::vector<std::array<int, 2>> edges;
+    section_edges(s, edges);
+    ASSERT_EQ(edges.size(), 12u);
+    for (const auto& e : edges) {
+        const vector3 d = s.vertices[e[0]] - s.vertices[e[1]];
+        EXPECT_NEAR(std::sqrt(dot3(d, d)), 2 * std::sqrt(2.0), 1e-12);
+    }
+}
+
+TEST(section_polyhedron, shells_are_the_scene_solids_on_random_cuts) {
+    std::mt19937 random(4711);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    section_polyhedron s; // reused, as the scene writer reuses it
+    int shells = 0;
+    for (int pack_type : {1, 2}) {
+        const cell_topology topology = topology_of(pack_type);
+        const packing& pack = packing_for(pack_type);
+        for (int trial = 0; trial < 10; trial++) {
+            const vector4 point(unit(random), unit(random), unit(random), unit(random));
+            const vector4 normal(unit(random), unit(random), unit(random), unit(random));
+            const xform4 m = make_slice_transform(point, normal, trial % 3 == 0);
+            for (const vector4& centre : pack.centres(3)) {
+                const vertex_list verts = cell_in_frame(pack_type, centre, m);
+                cell_section(verts, topology, s);
+                const bool crossed = cell_is_crossed(verts);
+                // The scene writes a solid for every cell with volume, and
+                // every cell the scene writes has a section.
+                EXPECT_TRUE(!s.has_volume || crossed);
+                EXPECT_EQ(crossed, !s.vertices.empty());
+                if (!s.has_volume)
+                    continue;
+                SCOPED_TRACE(testing::Message() << "pack " << pack_type << " trial " << trial);
+                const shell_facts facts = check_shell(s);
+                EXPECT_EQ(facts.euler, 2);
+                plane_list planes;
+                section_planes(verts, topology.vertex_sets, apply(m, centre), planes);
+                const double solid = half_space_volume(planes);
+                EXPECT_NEAR(facts.volume, solid, 1e-9 * (1 + solid));
+                EXPECT_GT(facts.volume, 0);
+                shells++;
+            }
+        }
+    }
+    EXPECT_GT(shells, 300);
+}
