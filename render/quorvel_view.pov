@@ -220,10 +220,10 @@ global_settings { assumed_gamma 1.0 }
 // Searches the box Lo..Hi twice with qv_probe_grid, the second time only
 // where the first found something.
 #macro qv_probe_box(Obj, Lo, Hi)
-  qv_probe_grid(Obj, Lo, Hi, 24)
+  qv_probe_grid(Obj, Lo, Hi, 12)
   #if (qv_hits > 0)
-    #local Step = (Hi - Lo) / 24;
-    qv_probe_grid(Obj, qv_hit_lo - Step, qv_hit_hi + Step, 24)
+    #local Step = (Hi - Lo) / 12;
+    qv_probe_grid(Obj, qv_hit_lo - Step, qv_hit_hi + Step, 16)
   #end
 #end
 
