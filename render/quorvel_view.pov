@@ -65,6 +65,11 @@
 //   qv_shadows     1 lets the main light cast shadows (0: the shadows of
 //                  the projected edges clutter the solids)
 //   qv_debug       1 prints how the scene was framed (0)
+//   s_rad          radius of the section solids' edges, with quorvel -E
+//                  (qv_edge_width times the projected vertices' span over
+//                  the picture's width in pixels, at least 0.02; the scene
+//                  declares 0.02 when neither is known)
+//   qv_edge_width  the part of a pixel that s_rad is (0.4)
 //
 // After this file, qv_scene is the scene as an object, qv_frame_lo and
 // qv_frame_hi the box that was framed, and qv_camera_pos and qv_look_at the
@@ -130,6 +135,26 @@ global_settings { assumed_gamma 1.0 }
 #ifndef (qv_light)      #declare qv_light = 1; #end
 #ifndef (qv_shadows)    #declare qv_shadows = 0; #end
 #ifndef (qv_debug)      #declare qv_debug = 0; #end
+#ifndef (qv_edge_width) #declare qv_edge_width = 0.4; #end
+
+// The edges of the section solids (quorvel -E) stay about a pixel wide in
+// a big packing: the box of the projected vertices, known before the
+// scene is read, gives the scale.
+#ifndef (s_rad)
+  #ifdef (qv_points)
+    #if (dimension_size(qv_points, 1) > 0)
+      #declare qv_c = 0;
+      #declare qv_lo = qv_points[0];
+      #declare qv_hi = qv_points[0];
+      #while (qv_c < dimension_size(qv_points, 1))
+        #declare qv_lo = <min(qv_lo.x, qv_points[qv_c].x), min(qv_lo.y, qv_points[qv_c].y), min(qv_lo.z, qv_points[qv_c].z)>;
+        #declare qv_hi = <max(qv_hi.x, qv_points[qv_c].x), max(qv_hi.y, qv_points[qv_c].y), max(qv_hi.z, qv_points[qv_c].z)>;
+        #declare qv_c = qv_c + 1;
+      #end
+      #declare s_rad = max(0.02, qv_edge_width * vlength(qv_hi - qv_lo) / image_width);
+    #end
+  #end
+#end
 
 //----------------------------------------------------------------------------
 // The scene.  It declares show_proj (1) unless that is declared already.
