@@ -21,6 +21,7 @@
 #include "section/section_planes.h"
 #include "section/section_polyhedron.h"
 #include "scene/pov_writer.h"
+#include "scene/solid_bounds.h"
 #include "geom/col_geom.h"
 #include "geom/face_edges.h"
 #include "geom/geom.h"

@@ -13,11 +13,17 @@ namespace {
 
 // An unknown option as its message names it: "-x", or, when the letter is the
 // first byte of a character beyond ASCII, that whole character as the
-// argument holds it.
-std::string option_name(int letter, const char* argument) {
+// argument holds it. The scanner stays on an argument while letters follow,
+// so the argument is the current one, or the one before when the letter was
+// its last.
+std::string option_name(int letter, int argc, char* argv[]) {
     std::string name = "-";
     const unsigned char byte = static_cast<unsigned char>(letter);
-    const char* at = byte >= 0x80 && argument ? std::strchr(argument + 1, letter) : nullptr;
+    const char* at = nullptr;
+    if (byte >= 0xC0 && byte <= 0xF7)
+        for (int k : {optind, optind - 1})
+            if (!at && k > 0 && k < argc && argv[k][0] == '-' && argv[k][1] != '\0')
+                at = std::strchr(argv[k] + 1, letter);
     if (!at) {
         name += static_cast<char>(letter);
         return name;
@@ -79,7 +85,7 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
         case ':':
             return error("missing argument", std::string("-") + static_cast<char>(optopt));
         case '?':
-            return error("unknown option", option_name(optopt, optind < argc ? argv[optind] : nullptr));
+            return error("unknown option", option_name(optopt, argc, argv));
         default:
             return error("unknown command line error");
         }

@@ -140,8 +140,9 @@ bool same_file(const std::string& a, const std::string& b) {
 
 void write_scene(text_out& out, cell_source& source, const cell_topology& topology,
                  const xform4& slice, const qv_opts& opts) {
-    // -b, -E and -C work on the section as a polyhedron.
-    const bool polyhedra = opts.bound_solids || opts.section_edges || opts.cell_colours;
+    // -b and -E work on the section as a polyhedron; -C only styles the solid.
+    const bool styled = opts.bound_solids || opts.section_edges || opts.cell_colours;
+    const bool polyhedra = opts.bound_solids || opts.section_edges;
     cell_work work;
     solid_box box;
     solid_style style;
@@ -153,11 +154,12 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
         if (cell_is_crossed(work.verts)) {
             for (std::size_t k = work.section(topology, slice); k > 0; k--)
                 std::fputs("found cell without normal\n", stderr);
-            if (!polyhedra) {
+            if (!styled) {
                 write_cell_solid(out, work.planes, work.info.texture);
                 continue;
             }
-            cell_section(work.verts, topology, work.polyhedron);
+            if (polyhedra)
+                cell_section(work.verts, topology, work.polyhedron);
             style.texture = work.info.texture;
             if (opts.cell_colours)
                 style.palette_entry = static_cast<int>(

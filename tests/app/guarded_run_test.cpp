@@ -35,6 +35,8 @@ TEST(guarded_run, refusals_give_one_line_and_write_nothing) {
         // An option letter beyond ASCII is named whole.
         {"exec \"$0\" -\xc3\xa9", 1, "quorvel: error: -\xc3\xa9: unknown option\n"},
         {"exec \"$0\" -f\xe2\x82\xac", 1, "quorvel: error: -\xe2\x82\xac: unknown option\n"},
+        // A byte that begins no character is named alone, whatever follows.
+        {"exec \"$0\" -\x92 ''", 1, "quorvel: error: -\x92: unknown option\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shell);

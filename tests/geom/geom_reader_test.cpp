@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <unistd.h>
 
 using namespace quorvel;
+using namespace std::string_literals;
 using quorvel::test::temp_dir;
 
 namespace {
@@ -28,6 +31,18 @@ col_geom_v read_text(const std::string& text, char* msg) {
     col_geom_v g = read_geom(stream, msg);
     std::fclose(stream);
     return g;
+}
+
+// The geometry as the OFF writer writes it, at 17 digits.
+std::string off_text(const col_geom_v& g) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&data, &size);
+    write_off_stream(stream, g, 17);
+    std::fclose(stream);
+    std::string text(data, size);
+    std::free(data);
+    return text;
 }
 
 void write_text(const std::string& path, const std::string& text) {
@@ -153,8 +168,8 @@ TEST(read_geom, face_lines) {
         {"3 0 1 2", {{0, 1, 2}}, {}, ""},
         {"3 0 1 2 5", {{0, 1, 2}}, {{0, index_col(5)}}, ""},
         {"3 0 1 2 0 0 1", {{0, 1, 2}}, {{0, {0, 0, 1}}}, ""},
-        {"3.9 0 1.5 -2.7 1", {{0, 1, -2}}, {{0, index_col(1)}}, ""},
-        {"3 0 1 9", {{0, 1, 9}}, {}, ""}, // indices are not checked
+        {"3.9 0 1.5 2.7 1", {{0, 1, 2}}, {{0, index_col(1)}}, ""},
+        {"3 0 1 9", {}, {}, "line 6: vertex index 9 out of range"},
         {"0", {{}}, {}, ""},
         {"4 0 1 2", {}, {}, "line 6: didn't find enough vertices in a face"},
         {"3 0 1", {}, {}, "line 6: didn't find enough vertices in a face"},
@@ -186,7 +201,8 @@ TEST(read_geom, counts_line) {
         {"OFF\n\n\n", 0, "line 3: didn't find face and vertex counts"},
         {"OFF\n2 0x\n0 0 0\n1 1 1\n", 2, ""},
         {"OFF\n  +2\t-0 99\n0 0 0\n1 1 1\n", 2, ""},
-        {"OFF\n99999999999999 0\n0 0 0\n", 1, ""},
+        {"OFF\n99999999999999 0\n0 0 0\n", 0,
+         "line 3: file ended after 1 of 2147483647 vertices"},
         // Only the counts decide the kind of each data line.
         {"OFF\n-1 1\n0 0 0\n", 0, "line 3: data at end of file"},
         {"OFF\n1 0\n0 0 0\n1 1 1\n", 0, "line 4: data at end of file"},
@@ -214,13 +230,83 @@ TEST(read_geom, blank_lines_are_skipped_but_counted) {
     EXPECT_STREQ(msg, "line 9: didn't find enough coordinates for a vertex");
 }
 
-TEST(read_geom, a_stream_ending_early_keeps_what_was_read) {
+TEST(read_geom, reads_whole_files_or_fails) {
+    // One face of 300 vertices: the writer puts it on a line of over 1023
+    // characters.
+    col_geom_v ring;
+    ring.faces().emplace_back();
+    for (int i = 0; i < 300; i++) {
+        ring.verts().emplace_back(std::cos(i * 0.02), std::sin(i * 0.02), 0.1 * i);
+        ring.faces()[0].push_back(i);
+    }
+    const std::string ring_text = off_text(ring);
+    const std::size_t face_line_start = ring_text.rfind('\n', ring_text.size() - 2) + 1;
+    ASSERT_GT(ring_text.size() - face_line_start, 1024u);
+
+    const std::string triangle_verts = "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n";
+    const struct {
+        std::string text;
+        const char* message;
+        std::vector<vector3> verts; // and faces: what a successful read gives
+        index_lists faces;
+    } cases[] = {
+        // A face line taken for the fourth of 100 vertices.
+        {"OFF\n100 50 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+         "line 6: file ended after 4 of 100 vertices", {}, {}},
+        {"OFF\n3 1 0\n", "line 2: file ended after 0 of 3 vertices", {}, {}},
+        {"OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0", "line 5: file ended after 0 of 1 faces", {}, {}},
+        {"OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n\n",
+         "line 7: file ended after 1 of 2 faces", {}, {}},
+        {triangle_verts + "3 0 1 3\n", "line 6: vertex index 3 out of range", {}, {}},
+        {triangle_verts + "3 0 -1 2\n", "line 6: vertex index -1 out of range", {}, {}},
+        {triangle_verts + "3 0 -2.7 2\n", "line 6: vertex index -2 out of range", {}, {}},
+        {triangle_verts + "3 0 1e300 2\n", "line 6: vertex index 2147483647 out of range", {}, {}},
+        // Read in pieces, this line would give two vertices.
+        {"OFF\n2 0 0\n1 2 3" + std::string(1018, ' ') + "4 5 6\n",
+         "line 3: file ended after 1 of 2 vertices", {}, {}},
+        {ring_text, "", ring.verts(), ring.faces()},
+        // 5000 characters, the last line without a newline.
+        {"1," + std::string(4995, ' ') + "2,3",
+         "assuming file is list of coordinates",
+         {{1, 2, 3}},
+         {}},
+        // No coordinate is infinite, which the writer could not write back.
+        {"1e999 2 3\n4 5 6\n", "assuming file is list of coordinates", {{4, 5, 6}}, {}},
+        {"OFF\n3 1 0\n0 0 0\n1 0\0 0\n0 1 0\n3 0 1 2\n"s, "line 4: NUL byte in line", {}, {}},
+        {"1 2 3\n4 5\0 6\n"s, "line 2: NUL byte in line", {}, {}},
+        {"\0\0\0\n"s, "line 1: NUL byte in line", {}, {}},
+        {"1 2 3" + std::string(2000, ' ') + "\0\n"s, "line 1: NUL byte in line", {}, {}},
+        {"1 2 3\n4 5 6\0"s, "line 2: NUL byte in line", {}, {}},
+        // DOS line ends, with spaces before some of them and a blank line.
+        {"OFF\r\n3 1 0\r\n0 0 0 \r\n\r\n1 0 0\r\n0 1 0\r\n3 0 1 2 \r\n",
+         "",
+         {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+         {{0, 1, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        char msg[msg_buf_size];
+        const col_geom_v g = read_text(c.text, msg);
+        EXPECT_STREQ(msg, c.message);
+        if (c.verts.empty()) {
+            EXPECT_TRUE(is_empty(g));
+        } else {
+            EXPECT_EQ(g.verts(), c.verts);
+            EXPECT_EQ(g.faces(), c.faces);
+        }
+    }
+}
+
+TEST(read_geom_file, stops_at_the_first_nul_byte) {
+    // Reading /dev/zero ends at once instead of running forever.
     char msg[msg_buf_size];
-    const col_geom_v g = read_text("OFF\n3 2 0\n0 0 0\n1 0 0 4\n", msg);
-    EXPECT_STREQ(msg, "");
-    EXPECT_EQ(g.verts().size(), 2u);
-    EXPECT_EQ(g.vert_cols, (col_map{{1, index_col(4)}}));
-    EXPECT_TRUE(g.faces().empty());
+    EXPECT_TRUE(is_empty(read_geom_file("/dev/zero", msg)));
+    EXPECT_STREQ(msg, "reading '/dev/zero': line 1: NUL byte in line");
+
+    std::vector<vector3> verts{{9, 9, 9}};
+    EXPECT_FALSE(read_coord_file("/dev/zero", verts, msg));
+    EXPECT_STREQ(msg, "could not read input file '/dev/zero'");
+    EXPECT_EQ(verts, (std::vector<vector3>{{9, 9, 9}}));
 }
 
 TEST(read_geom, number_errors_name_the_value_and_its_place) {
@@ -266,12 +352,12 @@ TEST(read_geom, a_read_error_is_not_taken_for_the_end) {
     }
 }
 
-TEST(read_geom, long_lines_are_read_in_pieces_each_counted) {
-    // Line 3 is 1026 characters: its first 1023 form one line, "x\n" the next.
+TEST(read_geom, long_lines_are_read_whole) {
+    // Line 3 is 1025 characters long and one line, its x the fourth value.
     const std::string long_line = "0 0 0" + std::string(1018, ' ') + "x\n";
     char msg[msg_buf_size];
     EXPECT_TRUE(is_empty(read_text("OFF\n1 0\n" + long_line, msg)));
-    EXPECT_STREQ(msg, "line 4: value 1 'x': not a number");
+    EXPECT_STREQ(msg, "line 3: value 4 'x': not a number");
 }
 
 TEST(read_geom, coordinate_list) {

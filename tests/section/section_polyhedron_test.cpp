@@ -49,8 +49,9 @@ struct shell_facts {
 };
 
 // Checks that the faces form a closed, outward, convex shell over every
-// vertex, and gives its Euler characteristic and volume.
-shell_facts check_shell(const section_polyhedron& s) {
+// vertex, flat and convex to within tolerance times its size, and gives its
+// Euler characteristic and volume.
+shell_facts check_shell(const section_polyhedron& s, double tolerance = 1e-9) {
     shell_facts facts;
     std::map<std::pair<int, int>, int> directed;
     std::vector<bool> used(s.vertices.size(), false);
@@ -73,9 +74,9 @@ shell_facts check_shell(const section_polyhedron& s) {
         const vector3 unit = normal * (1 / len);
         const double d = dot3(unit, s.vertices[face[0]]);
         for (const vector3& v : s.vertices)
-            EXPECT_LT(dot3(unit, v) - d, 1e-9 * scale) << "not convex or not outward";
+            EXPECT_LT(dot3(unit, v) - d, tolerance * scale) << "not convex or not outward";
         for (int p : face)
-            EXPECT_NEAR(dot3(unit, s.vertices[p]), d, 1e-9 * scale) << "face not flat";
+            EXPECT_NEAR(dot3(unit, s.vertices[p]), d, tolerance * scale) << "face not flat";
         // Fan from the first vertex: 1/6 Σ p0 · (pi × pi+1).
         for (std::size_t i = 1; i + 1 < face.size(); i++)
             facts.volume += dot3(s.vertices[face[0]],
@@ -248,6 +249,30 @@ TEST(section_polyhedron, regular_octahedron_has_equal_edges) {
         const vector3 d = s.vertices[e[0]] - s.vertices[e[1]];
         EXPECT_NEAR(std::sqrt(dot3(d, d)), 2 * std::sqrt(2.0), 1e-12);
     }
+}
+
+TEST(section_polyhedron, vertices_within_the_tolerance_of_w0) {
+    // The cut x = y of the hypercube [-1, 1]^4 (a box of volume 8√2, in
+    // the frame u = (x + y)/√2, z, w), tilted and moved by less than the
+    // tolerance: the square x = y = 1 has three vertices within it and one
+    // just above, so its facet y = 1 meets w = 0 in more than two points of
+    // one polygon. The section is still one closed convex shell.
+    facet_list facets;
+    packing_for(1).facets(facets);
+    const cell_topology topology(std::move(facets), 16);
+    vertex_list verts;
+    packing_for(1).vertices(verts, {0, 0, 0, 0});
+    const double r2 = std::sqrt(2.0);
+    for (vector4& v : verts)
+        v = vector4((v.x + v.y) / r2, v.z, v.w, (v.x - v.y) / r2 + 0.4e-6 * (v.z + 1) + 0.3e-6 * v.w);
+    section_polyhedron s;
+    cell_section(verts, topology, s);
+    EXPECT_TRUE(s.has_volume);
+    EXPECT_EQ(s.vertices.size(), 8u);
+    EXPECT_EQ(s.face_count(), 6u);
+    const shell_facts facts = check_shell(s, 1e-6);
+    EXPECT_EQ(facts.euler, 2);
+    EXPECT_NEAR(facts.volume, 8 * r2, 1e-5);
 }
 
 TEST(section_polyhedron, shells_are_the_scene_solids_on_random_cuts) {
