@@ -77,7 +77,6 @@ qv_flag_letters=hfbREC
 # anywhere unless POSIXLY_CORRECT is set) and sets:
 #   qv_operand_at  the positions (from 0) of the operands
 #   qv_letters     the option letters seen, in order
-#   qv_value_O     the value of the last -O, if any
 #   qv_separator_at  the position of the "--" that ends the options, if any
 # The slips it catches end the script with a usage error; everything else,
 # unknown letters too, is left for quorvel to report.  own_letters names the
@@ -87,7 +86,6 @@ scan_quorvel_args() {
     shift 2
     qv_operand_at=()
     qv_letters=
-    qv_value_O=
     qv_separator_at=
     local i=0 only_operands=0 separated=0 a rest c
     local -a args=("$@")
@@ -117,13 +115,15 @@ scan_quorvel_args() {
                             i=$((i + 1))
                             rest=${args[i]-}
                         fi
-                        case $c in
-                            o) usage_error "quorvel's option -o cannot be used here: $prog needs the scene on standard output" ;;
-                            O) qv_value_O=$rest ;;
-                        esac
+                        [ "$c" != o ] ||
+                            usage_error "quorvel's option -o cannot be used here: $prog needs the scene on standard output"
                         rest=
-                    elif [[ $qv_flag_letters != *"$c"* && $own_letters == *"$c"* ]]; then
-                        usage_error "-$c is an option of $prog: it goes before the $picture_kind's name"
+                    elif [[ $qv_flag_letters != *"$c"* ]]; then
+                        # quorvel stops at the first letter it does not
+                        # know (in -1e-3,0,0,0 the 1, not the e).
+                        [[ $own_letters != *"$c"* ]] ||
+                            usage_error "-$c is an option of $prog: it goes before the $picture_kind's name"
+                        return 0
                     fi
                 done
                 ;;
