@@ -387,7 +387,7 @@ global_settings { assumed_gamma 1.0 }
     #declare qv_fit_how = "vertices";
   #else
     #declare qv_g = qv_view_grid;
-    #declare qv_fit = array [qv_g * qv_g + 4 * qv_g];
+    #declare qv_fit = array [qv_g * qv_g + 4 * qv_g + 4 * 17];
     #declare qv_grid_hit = array [qv_g][qv_g];
     #declare qv_half = (qv_frame_hi - qv_frame_lo) / 2;
     #declare qv_half_r = abs(qv_half.x * qv_right.x) + abs(qv_half.y * qv_right.y) + abs(qv_half.z * qv_right.z);
@@ -403,7 +403,12 @@ global_settings { assumed_gamma 1.0 }
     // From the hit at (I, J) towards the miss one place on by (DI, DJ):
     // halving the gap finds the outline to 1/256 of a place, so that the
     // grid's spacing does not shift the picture to one side.
-    #macro qv_grid_outline(I, J, DI, DJ)
+    // The outermost place found in each of the four directions (left,
+    // right, down, up) is remembered for qv_grid_corner.
+    #declare qv_far = array [4] {-1e9, -1e9, -1e9, -1e9};
+    #declare qv_far_i = array [4];
+    #declare qv_far_j = array [4];
+    #macro qv_grid_outline(I, J, DI, DJ, Side)
       #local In = 0;
       #local Out = 1;
       qv_grid_ray(I, J)
@@ -417,6 +422,39 @@ global_settings { assumed_gamma 1.0 }
       #end
       #declare qv_fit[qv_fit_n] = Best;
       #declare qv_fit_n = qv_fit_n + 1;
+      #local Far = (I + In * DI) * DI + (J + In * DJ) * DJ;
+      #if (Far > qv_far[Side])
+        #declare qv_far[Side] = Far;
+        #declare qv_far_i[Side] = I + In * DI;
+        #declare qv_far_j[Side] = J + In * DJ;
+      #end
+    #end
+    // A corner of the outline can stand between two rows or columns of the
+    // grid.  Around the outermost place (I, J) in direction (DI, DJ), lines
+    // an eighth of a place apart are each searched from one place inside to
+    // two places outside.
+    #macro qv_grid_corner(I, J, DI, DJ)
+      #local S = -8;
+      #while (S <= 8)
+        #local Bi = I + S / 8 * abs(DJ) - DI;
+        #local Bj = J + S / 8 * abs(DI) - DJ;
+        qv_grid_ray(Bi, Bj)
+        #if (qv_hit_ok)
+          #local Best = qv_hit;
+          #local In = 0;
+          #local Out = 3;
+          #local K = 0;
+          #while (K < 10)
+            #local Mid = (In + Out) / 2;
+            qv_grid_ray(Bi + Mid * DI, Bj + Mid * DJ)
+            #if (qv_hit_ok) #local In = Mid; #local Best = qv_hit; #else #local Out = Mid; #end
+            #local K = K + 1;
+          #end
+          #declare qv_fit[qv_fit_n] = Best;
+          #declare qv_fit_n = qv_fit_n + 1;
+        #end
+        #local S = S + 1;
+      #end
     #end
     #declare qv_i = 0;
     #while (qv_i < qv_g)
@@ -451,14 +489,20 @@ global_settings { assumed_gamma 1.0 }
         #declare qv_j = qv_j + 1;
       #end
       #if (qv_first_r >= 0)
-        qv_grid_outline(qv_first_r, qv_i, -1, 0)
-        qv_grid_outline(qv_last_r, qv_i, 1, 0)
+        qv_grid_outline(qv_first_r, qv_i, -1, 0, 0)
+        qv_grid_outline(qv_last_r, qv_i, 1, 0, 1)
       #end
       #if (qv_first_u >= 0)
-        qv_grid_outline(qv_i, qv_first_u, 0, -1)
-        qv_grid_outline(qv_i, qv_last_u, 0, 1)
+        qv_grid_outline(qv_i, qv_first_u, 0, -1, 2)
+        qv_grid_outline(qv_i, qv_last_u, 0, 1, 3)
       #end
       #declare qv_i = qv_i + 1;
+    #end
+    #if (qv_far[0] > -1e9)
+      qv_grid_corner(qv_far_i[0], qv_far_j[0], -1, 0)
+      qv_grid_corner(qv_far_i[1], qv_far_j[1], 1, 0)
+      qv_grid_corner(qv_far_i[2], qv_far_j[2], 0, -1)
+      qv_grid_corner(qv_far_i[3], qv_far_j[3], 0, 1)
     #end
     #declare qv_fit_how = "rays";
   #end
