@@ -2,6 +2,7 @@
 
 #include "../core/message_buffer.h"
 #include "../core/value_readers.h"
+#include "../geom/mesh_writer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,8 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
     opterr = 0;
     optind = 0;
     int c;
-    while ((c = getopt(argc, argv, ":hfn:p:o:O:bREC")) != -1) {
+    bool packing_chosen = false; // -p or -n, which -P excludes
+    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:P:bREC")) != -1) {
         switch (c) {
         case 'h':
             return print_usage() ? 0 : 1;
@@ -55,20 +57,34 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
                 return error(msg, "n");
             if (pack_width < 1)
                 return error("pack width must be a minimum of 1", "n");
+            packing_chosen = true;
             break;
         case 'p':
             if (!read_int(optarg, pack_type, msg))
                 return error(msg, "p");
             // 3 selects the two-cell test arrangement, which the usage text
-            // does not advertise.
-            if (pack_type < 1 || pack_type > 3)
+            // does not advertise; 4 is the 16-cell honeycomb.
+            if (pack_type < 1 || pack_type > 4)
                 return error("pack type can be 1 or 2", "p");
+            packing_chosen = true;
             break;
         case 'o':
             out_file = optarg;
             break;
         case 'O':
             off_file = optarg;
+            break;
+        case 'S': {
+            const mesh_format_result format = mesh_format_of(optarg);
+            if (!format.ok())
+                return error(format.error, "S");
+            mesh_file = optarg;
+            break;
+        }
+        case 'P':
+            if (*optarg == '\0')
+                return error("needs a polytope name or a file name", "P");
+            polytope = optarg;
             break;
         case 'b':
             bound_solids = true;
@@ -91,6 +107,8 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
         }
     }
 
+    if (!polytope.empty() && packing_chosen)
+        return error("cannot be used with -p or -n", "P");
     if (argc - optind > 2)
         return error("too many arguments");
     if (argc - optind > 0 && !read_vector4(point, argv[optind], msg))
@@ -113,6 +131,11 @@ Options
   -p <type> pack type, 1 hypercubes (default), 2 24-cells
   -o <file> write output to file (default: write to standard output)
   -O <file> write projected cells to an OFF file
+  -S <file> write the section solids to a mesh file (.off .obj .stl .glb)
+  -p 4      pack type 4, 16-cells: the alternated hypercube packing
+  -P <poly> slice one convex polytope instead of a packing: 5-cell,
+            8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,
+            or a file of 4d points, one a line (not with -p or -n)
   -b        bound each section solid by a box (quicker to render)
   -R        write the range of offsets along the normal that meet the
             packing, "from to", instead of the scene

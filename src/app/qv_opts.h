@@ -18,6 +18,8 @@ class qv_opts : public prog_opts {
     bool fix_origin = false;
     std::string out_file; // empty: the scene goes to standard output
     std::string off_file; // empty: no OFF output
+    std::string mesh_file; // empty: no mesh file of the section solids
+    std::string polytope; // -P: a built-in polytope or a file of points; empty: the packing
     bool bound_solids = false;  // -b: each section solid gets a bounding box
     bool print_range = false;   // -R: write the sweep's range instead of the scene
     bool section_edges = false; // -E: draw the edges of each section
@@ -26,7 +28,8 @@ class qv_opts : public prog_opts {
     qv_opts() : prog_opts("quorvel") {}
     explicit qv_opts(std::string name) : prog_opts(std::move(name)) {}
 
-    // Options -h -f -n -p -o -O -b -R -E -C, then up to two operands: point and normal.
+    // Options -h -f -n -p -o -O -S -P -b -R -E -C, then up to two operands: point
+    // and normal.
     // Every error reports one line and gives status 1; -h gives 0 (1 when the
     // usage text could not be written). The option scanner starts afresh on
     // every call.

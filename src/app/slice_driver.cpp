@@ -1,14 +1,18 @@
-// The slice driver: one pass over the cells writes the scene; with -O a second
-// pass, once the scene is closed, writes the OFF file of the projected cells.
+// The slice driver: one pass over the cells writes the scene (and with -S
+// gathers the section solids as shells); with -O a second pass, once the
+// scene is closed, writes the OFF file of the projected cells; the mesh file
+// comes last.
 // Cells are visited one at a time with reused buffers, so memory does not
 // grow with the width.
 
 #include "slice_driver.h"
 
 #include "cells/cell_source.h"
+#include "cells/polytope_file.h"
 #include "core/message_buffer.h"
 #include "core/slice_frame.h"
 #include "core/text_out.h"
+#include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
 #include "geom/section_colours.h"
 #include "scene/pov_writer.h"
@@ -138,11 +142,21 @@ bool same_file(const std::string& a, const std::string& b) {
     return a == b;
 }
 
+// Adds the cell's section, when it has volume, as a shell of the material;
+// a facet that the cut shares with a neighbour has volume and so gives a shell
+// for each of the two cells. A vertex, an edge or a face that the cut only
+// touches is left out.
+void add_section_shell(shell_mesh& mesh, const section_polyhedron& section, int material) {
+    if (section.has_volume)
+        mesh.add_shell(section.vertices, section.face_indices, section.face_starts, material);
+}
+
 void write_scene(text_out& out, cell_source& source, const cell_topology& topology,
-                 const xform4& slice, const qv_opts& opts) {
-    // -b and -E work on the section as a polyhedron; -C only styles the solid.
+                 const xform4& slice, const qv_opts& opts, shell_mesh* mesh) {
+    // -b and -E work on the section as a polyhedron, and so does the mesh; -C
+    // only styles the solid.
     const bool styled = opts.bound_solids || opts.section_edges || opts.cell_colours;
-    const bool polyhedra = opts.bound_solids || opts.section_edges;
+    const bool polyhedra = opts.bound_solids || opts.section_edges || mesh;
     cell_work work;
     solid_box box;
     solid_style style;
@@ -154,16 +168,22 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
         if (cell_is_crossed(work.verts)) {
             for (std::size_t k = work.section(topology, slice); k > 0; k--)
                 std::fputs("found cell without normal\n", stderr);
+            const int palette_entry =
+                opts.cell_colours ? static_cast<int>(section_colour_index(
+                                        work.info.centre, opts.pack_type, opts.pack_width))
+                                  : -1;
+            if (polyhedra)
+                cell_section(work.verts, topology, work.polyhedron);
+            if (mesh)
+                add_section_shell(*mesh, work.polyhedron,
+                                  opts.cell_colours ? palette_entry : work.info.texture - 1);
             if (!styled) {
                 write_cell_solid(out, work.planes, work.info.texture);
                 continue;
             }
-            if (polyhedra)
-                cell_section(work.verts, topology, work.polyhedron);
             style.texture = work.info.texture;
             if (opts.cell_colours)
-                style.palette_entry = static_cast<int>(
-                    section_colour_index(work.info.centre, opts.pack_type, opts.pack_width));
+                style.palette_entry = palette_entry;
             if (opts.bound_solids) {
                 box = section_solid_box(work.polyhedron, work.planes);
                 style.box = &box;
@@ -177,9 +197,12 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
 }
 
 // -R: "from to" on standard output, 17 significant digits each.
-slice_outcome write_cut_range(const qv_opts& opts) {
+slice_outcome write_cut_range(const qv_opts& opts, cell_source& cells) {
     const vector4 point = opts.fix_origin ? vector4(0, 0, 0, opts.point.w) : opts.point;
-    const cut_range range = packing_cut_range(opts.pack_type, opts.pack_width, point, opts.normal);
+    const cut_range range =
+        opts.polytope.empty()
+            ? packing_cut_range(opts.pack_type, opts.pack_width, point, opts.normal)
+            : cells_cut_range(cells, point, opts.normal);
     if (!std::isfinite(range.from) || !std::isfinite(range.to))
         return failure("coordinates too large for the slice", "point");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -236,15 +259,30 @@ slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
 } // namespace
 
 slice_outcome run_slice(const qv_opts& opts) {
-    if (opts.print_range) // needs no cell, at any width
-        return write_cut_range(opts);
-    std::unique_ptr<cell_source> source = make_packing_source(opts.pack_type, opts.pack_width);
+    std::unique_ptr<cell_source> source;
+    if (opts.polytope.empty()) {
+        source = make_packing_source(opts.pack_type, opts.pack_width);
+    } else {
+        polytope_result polytope = polytope_from_name_or_file(opts.polytope);
+        if (!polytope.error.empty())
+            return failure(polytope.error, "P");
+        source = make_polytope_source(std::move(polytope.value));
+    }
+    if (opts.print_range) // a packing's range needs no cell, at any width
+        return write_cut_range(opts, *source);
     // Cell numbers and OFF indices are 64-bit; only a count beyond that
     // cannot be written.
     if (source->cell_count() == 0)
         return failure("pack width too large: the packing cannot be held in memory", "n");
     if (!opts.off_file.empty() && !opts.out_file.empty() && same_file(opts.out_file, opts.off_file))
         return failure("same file as the scene output", "O");
+    if (!opts.mesh_file.empty())
+        for (const std::string& name : mesh_file_names(opts.mesh_file)) {
+            if (!opts.out_file.empty() && same_file(opts.out_file, name))
+                return failure("same file as the scene output", "S");
+            if (!opts.off_file.empty() && same_file(opts.off_file, name))
+                return failure("same file as the OFF file", "S");
+        }
 
     const cell_topology topology = topology_of(*source);
     const xform4 slice = make_slice_transform(opts.point, opts.normal, opts.fix_origin);
@@ -259,9 +297,15 @@ slice_outcome run_slice(const qv_opts& opts) {
     }
     // text_out buffers in large blocks; a second buffer below it only copies.
     std::setvbuf(scene, nullptr, _IONBF, 0);
+    std::unique_ptr<shell_mesh> mesh;
+    if (!opts.mesh_file.empty()) {
+        // The texture classes' colours, or with -C the palette's.
+        mesh = std::make_unique<shell_mesh>();
+        mesh->materials = opts.cell_colours ? palette_materials() : class_materials();
+    }
     {
         text_out out(scene);
-        write_scene(out, *source, topology, slice, opts);
+        write_scene(out, *source, topology, slice, opts, mesh.get());
         int error_number = 0;
         if (!finish_output(out, scene, &error_number)) {
             if (error_number == EPIPE)
@@ -272,8 +316,16 @@ slice_outcome run_slice(const qv_opts& opts) {
         }
     }
 
-    if (!opts.off_file.empty())
-        return write_off_pass(opts.off_file, *source, topology, slice);
+    if (!opts.off_file.empty()) {
+        slice_outcome off = write_off_pass(opts.off_file, *source, topology, slice);
+        if (off.status != 0)
+            return off;
+    }
+    if (mesh) {
+        const mesh_write_result written = write_mesh_file(opts.mesh_file, *mesh);
+        if (!written.ok())
+            return failure(written.error);
+    }
     return {};
 }
 

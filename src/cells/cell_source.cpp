@@ -100,6 +100,8 @@ class pair_source : public cell_source {
 std::unique_ptr<cell_source> make_packing_source(int pack_type, int n) {
     if (pack_type == 3)
         return std::make_unique<pair_source>(n);
+    if (pack_type == 4)
+        return make_sixteen_cell_source(n);
     return std::make_unique<grid_source>(pack_type == 2 ? 2 : 1, n);
 }
 

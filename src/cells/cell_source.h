@@ -34,7 +34,17 @@ class cell_source {
 };
 
 // The cells of pack type 1, 2 or 3 (as packing_for numbers them) and width n,
-// in the order of their centre lists, textured by texture_index.
+// in the order of their centre lists, textured by texture_index; pack type 4
+// is the 16-cell honeycomb (make_sixteen_cell_source).
 std::unique_ptr<cell_source> make_packing_source(int pack_type, int n);
+
+// The cells of the width-n 16-cell honeycomb (sixteen_cell.h) in order, a
+// cell of kind k with texture k.
+std::unique_ptr<cell_source> make_sixteen_cell_source(int n);
+
+struct polytope;
+// One polytope (polytope.h) as the run's only cell, centred at its vertex
+// centroid, with texture 1.
+std::unique_ptr<cell_source> make_polytope_source(polytope p);
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 #include "cell24_cell.h"
 #include "hypercube_cell.h"
 #include "pair_cell.h"
+#include "sixteen_cell.h"
 
 #include <limits>
 #include <new>
@@ -47,6 +48,8 @@ centre_list pair_centres(int) {
 std::size_t centre_count(int pack_type, int n) {
     if (pack_type == 3)
         return 2;
+    if (pack_type == 4)
+        return sixteen_cell_count(n);
     if (n < 1)
         return 0;
     std::size_t side = static_cast<std::size_t>(n);

@@ -14,7 +14,8 @@ centre_list cell24_centres(int n);
 centre_list pair_centres(int n);
 
 // Number of centres that the packing of a type and width has (0 when the
-// count does not fit in a size_t).
+// count does not fit in a size_t); for type 4, the 16-cell packing, its
+// number of cells.
 std::size_t centre_count(int pack_type, int n);
 
 struct packing {

@@ -61,6 +61,13 @@ inline const rgb_colour& cell_palette_colour(std::size_t k) {
 //   the first and last change an x, y or z parity (a change of only the
 //   w index is odd), the middle changes half the sum by 1.
 // - the two-cell arrangement: entries 0 and 1.
+// - 16-cells: sixteen cells meet at a vertex around the hypercube centres and
+//   eight more around removed corners, more than sixteen colours, so here
+//   cells that share a facet differ. Those on the hypercube centres share
+//   facets with their grid neighbours, whose index sum has the other parity,
+//   and with cells on removed corners; they take entries 0 to 7 (the index
+//   sum's parity, then the x and y index parities), the cells on removed
+//   corners, which share facets only with the others, entries 8 to 15.
 std::size_t section_colour_index(const vector4& centre, int pack_type, int pack_width);
 
 } // namespace quorvel

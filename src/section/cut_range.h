@@ -3,6 +3,7 @@
 // cutting hyperplane meets a packing.
 
 #include "../cells/cell.h"
+#include "../cells/cell_source.h"
 
 #include <span>
 
@@ -17,10 +18,14 @@ struct cut_range {
 };
 
 // For the packing of a type (1 hypercubes, 2 24-cells, 3 the two-cell
-// arrangement) and width, in constant time for every width: the packing's
+// arrangement, 4 16-cells) and width, in constant time for every width: the packing's
 // extent along u follows from its outermost cells.
 cut_range packing_cut_range(int pack_type, int pack_width, const vector4& point,
                             const vector4& normal);
+
+// For the cells of any source, visiting every vertex once: time grows with
+// the number of cells. The source is left restarted.
+cut_range cells_cut_range(cell_source& cells, const vector4& point, const vector4& normal);
 
 // For the convex hull of any set of points, e.g. a packing's cell vertices.
 cut_range points_cut_range(std::span<const vector4> points, const vector4& point,

@@ -289,7 +289,8 @@ void section_builder::build() {
         return;
     }
 
-    // Only touching: the section is the face of the cell that lies in w = 0.
+    // No vertex beyond w = 0 on one side: the section is the part of the cell
+    // that lies in w = 0, a facet, a face, an edge or a vertex.
     for (std::size_t i = 0; i < facets.size(); i++)
         if (static_cast<int>(topology_.vertex_sets[i].size()) == on_count_) {
             bool flat = true;
@@ -297,6 +298,8 @@ void section_builder::build() {
                 flat = flat && w_.side[v] == 0;
             if (!flat)
                 continue;
+            // The section is that three-dimensional facet itself.
+            s_.has_volume = true;
             for (const polygon& poly : facets[i])
                 add_cell_polygon(poly);
             orient_faces();

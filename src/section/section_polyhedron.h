@@ -9,18 +9,20 @@
 // - faces: one polygon per facet that the hyperplane cuts through, its
 //   vertices in order, counter-clockwise seen from outside the section;
 // - has_volume: false when the hyperplane only touches the cell (at a vertex,
-//   an edge, a face or a whole facet) or misses it.
+//   an edge or a two-dimensional face) or misses it.
 // What meets w = 0 is decided by meets_hyperplane, the rule of the crossing
 // test and the section planes, so the three agree on which cells are cut: a
 // vertex lies on w = 0 when its w meets the rule with itself (|w| < 1e-6),
-// and the section has volume when vertices lie beyond that on both sides.
-// Such a cell is always one that cell_is_crossed reports, and every crossed
-// cell has a section with at least one vertex.
+// and the section has volume when vertices lie beyond that on both sides, or
+// when a whole facet lies on w = 0. Such a cell is always one that
+// cell_is_crossed reports, and every crossed cell has a section with at
+// least one vertex.
 //
-// Sections without volume: a touching vertex or edge gives its points and no
-// face; a touching face gives that one polygon; a facet lying in w = 0 (the
-// cut through a facet that two cells share) gives, for each of the two cells,
-// that facet as a closed shell of its polygons.
+// A facet lying in w = 0 (the cut through a facet that two cells share) is
+// the section of both cells: each gets that facet as a closed shell of its
+// polygons, with volume, as each gets its own solid in the scene. Sections
+// without volume: a touching vertex or edge gives its points and no face; a
+// touching face gives that one polygon.
 
 #include "../cells/cell.h"
 #include "cell_topology.h"

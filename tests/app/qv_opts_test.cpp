@@ -89,7 +89,7 @@ TEST(command_line, each_failure_gives_its_one_line) {
         {{"-n", "-3"}, "quorvel: error: option -n: pack width must be a minimum of 1\n"},
         {{"-n", "-99999999999"}, "quorvel: error: option -n: pack width must be a minimum of 1\n"},
         {{"-p", "0"}, "quorvel: error: option -p: pack type can be 1 or 2\n"},
-        {{"-p", "4"}, "quorvel: error: option -p: pack type can be 1 or 2\n"},
+        {{"-p", "5"}, "quorvel: error: option -p: pack type can be 1 or 2\n"},
         {{"0,0,0,0", "0,0,0,1", "0,0,0,1"}, "quorvel: error: too many arguments\n"},
         {{"1,2 3 4"}, "quorvel: error: point: didn't find four numbers\n"},
         {{"1,2,3,4 word"}, "quorvel: error: point: didn't find four numbers\n"},
@@ -122,6 +122,12 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "  -p <type> pack type, 1 hypercubes (default), 2 24-cells\n"
                         "  -o <file> write output to file (default: write to standard output)\n"
                         "  -O <file> write projected cells to an OFF file\n"
+                        "  -S <file> write the section solids to a mesh file (.off .obj .stl .glb)\n"
+                        "  -p 4      pack type 4, 16-cells: the alternated hypercube packing\n"
+                        "  -P <poly> slice one convex polytope instead of a packing: 5-cell,\n"
+                        "            8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,\n"
+                        "            or a file of 4d points, one a line (not with -p or -n)\n"
+
                         "  -b        bound each section solid by a box (quicker to render)\n"
                         "  -R        write the range of offsets along the normal that meet the\n"
                         "            packing, \"from to\", instead of the scene\n"

@@ -1,6 +1,7 @@
 // Cells that touch get different palette entries: checked on whole packings
 // by gathering, for every vertex of 4-space, the cells that have it.
 
+#include "cells/cell_source.h"
 #include "cells/centre_lists.h"
 #include "geom/section_colours.h"
 
@@ -50,4 +51,42 @@ TEST(section_colours, cells_sharing_a_vertex_differ) {
 
 TEST(section_colours, the_two_test_cells_differ) {
     EXPECT_NE(section_colour_index({0, 0, 0, 0}, 3, 2), section_colour_index({0, 0, 0, 1}, 3, 2));
+}
+
+// 16-cells: more cells meet at a vertex than there are colours, so the
+// promise is for cells that share a facet (four vertices of a tetrahedron).
+TEST(section_colours, sixteen_cells_sharing_a_facet_differ) {
+    for (int width : {1, 2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        const auto cells = make_packing_source(4, width);
+        facet_list facets;
+        cells->facets(facets);
+        using point = std::array<long long, 4>;
+        std::map<std::set<point>, std::vector<std::size_t>> colours_of_facet;
+        vertex_list verts;
+        cell_info info;
+        for (; cells->next(verts, info); verts.clear()) {
+            const std::size_t colour = section_colour_index(info.centre, 4, width);
+            ASSERT_LT(colour, section_palette.size());
+            for (const facet& f : facets) {
+                std::set<point> corners;
+                for (const polygon& poly : f)
+                    for (int v : poly)
+                        corners.insert({std::llround(verts[v].x), std::llround(verts[v].y),
+                                        std::llround(verts[v].z), std::llround(verts[v].w)});
+                colours_of_facet[corners].push_back(colour);
+            }
+        }
+        int shared = 0;
+        for (const auto& [corners, colours] : colours_of_facet) {
+            ASSERT_LE(colours.size(), 2u);
+            if (colours.size() == 2) {
+                shared++;
+                EXPECT_NE(colours[0], colours[1]);
+            }
+        }
+        if (width >= 2) {
+            EXPECT_GT(shared, 0);
+        }
+    }
 }

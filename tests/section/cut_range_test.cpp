@@ -2,6 +2,7 @@
 // of every vertex of the packing.
 
 #include "cells/centre_lists.h"
+#include "cells/cell_source.h"
 #include "section/cut_range.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +55,9 @@ TEST(cut_range, ranges_worked_by_hand) {
 TEST(cut_range, is_the_extent_of_every_vertex) {
     std::mt19937 random(99);
     std::uniform_real_distribution<double> unit(-1, 1);
-    for (int pack_type : {1, 2, 3}) {
-        const packing& pack = packing_for(pack_type);
+    for (int pack_type : {1, 2, 3, 4}) {
         for (int width = 1; width <= 4; width++) {
-            vertex_list verts;
-            for (const vector4& centre : pack.centres(width))
-                pack.vertices(verts, centre);
+            const auto cells = make_packing_source(pack_type, width);
             for (int trial = 0; trial < 20; trial++) {
                 vector4 normal(unit(random), unit(random), unit(random), unit(random));
                 // Zero components and ties between them.
@@ -70,7 +68,7 @@ TEST(cut_range, is_the_extent_of_every_vertex) {
                 const vector4 point(unit(random), unit(random), unit(random), unit(random));
                 SCOPED_TRACE(testing::Message() << "pack " << pack_type << " width " << width
                                                 << " trial " << trial);
-                const cut_range expected = points_cut_range(verts, point, normal);
+                const cut_range expected = cells_cut_range(*cells, point, normal);
                 const cut_range r = packing_cut_range(pack_type, width, point, normal);
                 EXPECT_NEAR(r.from, expected.from, 1e-12);
                 EXPECT_NEAR(r.to, expected.to, 1e-12);

@@ -208,12 +208,12 @@ TEST(section_polyhedron, cuts_with_known_answers) {
         {"24-cell vertex", 2, {0, 0, 0, 0}, {0, 0, 0, 2}, {0, 0, 0, 1}, false, 1, {}, 0},
         // The cube w = 1 that the cells around (0,0,0,0) and (0,0,0,2) share:
         // each of them has it as its section, a closed shell.
-        {"shared cube, below", 1, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, false, 8, {{4, 6}}, 8},
-        {"shared cube, above", 1, {0, 0, 0, 2}, {0, 0, 0, 1}, {0, 0, 0, 1}, false, 8, {{4, 6}}, 8},
+        {"shared cube, below", 1, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, true, 8, {{4, 6}}, 8},
+        {"shared cube, above", 1, {0, 0, 0, 2}, {0, 0, 0, 1}, {0, 0, 0, 1}, true, 8, {{4, 6}}, 8},
         // The octahedron (p - c)·(1,0,0,1) = 2 of two 24-cells, of edge 2.
-        {"shared octahedron, below", 2, {0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}, false, 6,
+        {"shared octahedron, below", 2, {0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}, true, 6,
          {{3, 8}}, 8 * r2 / 3},
-        {"shared octahedron, above", 2, {2, 0, 0, 2}, {1, 0, 0, 1}, {1, 0, 0, 1}, false, 6,
+        {"shared octahedron, above", 2, {2, 0, 0, 2}, {1, 0, 0, 1}, {1, 0, 0, 1}, true, 6,
          {{3, 8}}, 8 * r2 / 3},
         {"missed", 1, {0, 0, 0, 0}, {0, 0, 0, 3}, {0, 0, 0, 1}, false, 0, {}, 0},
     };

@@ -1,0 +1,507 @@
+#include "polytope.h"
+
+#include "cell24_cell.h"
+#include "cell_source.h"
+#include "hypercube_cell.h"
+
+extern "C" {
+#include <libqhull_r/qhull_ra.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <numeric>
+#include <utility>
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::string_view builtin_names[] = {"5-cell", "8-cell", "tesseract", "16-cell",
+                                              "24-cell", "120-cell", "600-cell"};
+
+bool is_even_permutation(const std::array<int, 4>& perm) {
+    int inversions = 0;
+    for (int i = 0; i < 4; i++)
+        for (int j = i + 1; j < 4; j++)
+            inversions += perm[i] > perm[j];
+    return inversions % 2 == 0;
+}
+
+// Appends every distinct point whose coordinates are a permutation of base
+// (an even one when even_only) with any signs on the non-zero ones.
+void add_signed_permutations(vertex_list& out, std::array<double, 4> base, bool even_only) {
+    std::array<int, 4> perm{0, 1, 2, 3};
+    do {
+        if (even_only && !is_even_permutation(perm))
+            continue;
+        for (int signs = 0; signs < 16; signs++) {
+            vector4 v(0, 0, 0, 0);
+            bool duplicate_sign = false;
+            for (int i = 0; i < 4; i++) {
+                const double c = base[perm[i]];
+                const bool negate = (signs >> (3 - i)) & 1;
+                duplicate_sign = duplicate_sign || (negate && c == 0.0);
+                v[i] = negate ? -c : c;
+            }
+            if (duplicate_sign)
+                continue;
+            auto same = [&](const vector4& u) {
+                return u.x == v.x && u.y == v.y && u.z == v.z && u.w == v.w;
+            };
+            if (std::none_of(out.begin(), out.end(), same))
+                out.push_back(v);
+        }
+    } while (std::next_permutation(perm.begin(), perm.end()));
+}
+
+vertex_list five_cell_vertices() {
+    const double a = 1 / std::sqrt(10.0), b = 1 / std::sqrt(6.0), c = 1 / std::sqrt(3.0);
+    return {{a, b, c, 1},
+            {a, b, c, -1},
+            {a, b, -2 * c, 0},
+            {a, -std::sqrt(1.5), 0, 0},
+            {-2 * std::sqrt(0.4), 0, 0, 0}};
+}
+
+// The 16-cell's vertices as antipodal pairs: +2 and -2 along x, then y, z, w.
+vertex_list sixteen_cell_vertices() {
+    vertex_list verts;
+    for (int axis = 0; axis < 4; axis++)
+        for (double s : {2.0, -2.0}) {
+            vector4 v(0, 0, 0, 0);
+            v[axis] = s;
+            verts.push_back(v);
+        }
+    return verts;
+}
+
+const double phi = (1 + std::sqrt(5.0)) / 2;
+
+vertex_list six_hundred_cell_vertices() {
+    vertex_list verts;
+    add_signed_permutations(verts, {2, 0, 0, 0}, false);
+    add_signed_permutations(verts, {1, 1, 1, 1}, false);
+    add_signed_permutations(verts, {phi, 1, phi - 1, 0}, true);
+    return verts;
+}
+
+vertex_list hundred_twenty_cell_vertices() {
+    const double sqrt5 = std::sqrt(5.0);
+    const double inverse = phi - 1, inverse_square = 2 - phi, square = phi + 1;
+    vertex_list verts;
+    add_signed_permutations(verts, {0, 0, 2, 2}, false);
+    add_signed_permutations(verts, {1, 1, 1, sqrt5}, false);
+    add_signed_permutations(verts, {inverse_square, phi, phi, phi}, false);
+    add_signed_permutations(verts, {inverse, inverse, inverse, square}, false);
+    add_signed_permutations(verts, {0, inverse_square, 1, square}, true);
+    add_signed_permutations(verts, {0, inverse, phi, sqrt5}, true);
+    add_signed_permutations(verts, {inverse, 1, phi, 2}, true);
+    return verts;
+}
+
+polytope_result failure(std::string text) { return {{}, std::move(text)}; }
+
+// The length of v, scaled first so that the squares of coordinates near the
+// ends of the double range neither overflow nor vanish.
+double safe_length(const vector4& v) {
+    double largest = 0;
+    for (int i = 0; i < 4; i++)
+        largest = std::fmax(largest, std::fabs(v[i]));
+    if (largest == 0 || !std::isfinite(largest))
+        return largest;
+    return largest * length(v * (1 / largest));
+}
+
+std::string quoted(std::string_view name) {
+    std::string text;
+    text.reserve(name.size() + 2);
+    text += '\'';
+    text += name;
+    text += '\'';
+    return text;
+}
+
+// Whether the points span 4-space: greedy Gram-Schmidt on their differences
+// from the first point, a direction counting when its residual exceeds the
+// tolerance.
+bool spans_four_space(const vertex_list& points, double tolerance) {
+    std::array<vector4, 4> basis;
+    for (int found = 0; found < 4; found++) {
+        double best = 0;
+        vector4 best_residual(0, 0, 0, 0);
+        for (const vector4& p : points) {
+            vector4 r = p - points[0];
+            for (int b = 0; b < found; b++)
+                r = r - basis[b] * dot(r, basis[b]);
+            const double len = safe_length(r);
+            if (len > best) {
+                best = len;
+                best_residual = r;
+            }
+        }
+        if (!(best > tolerance))
+            return false;
+        basis[found] = best_residual * (1 / best);
+    }
+    return true;
+}
+
+// Whether the unit normals span 4-space, each counting when its residual
+// after the ones before exceeds the tolerance.
+bool normals_span_four_space(const std::vector<vector4>& normals) {
+    std::array<vector4, 4> basis;
+    int found = 0;
+    for (const vector4& n : normals) {
+        vector4 r = n;
+        for (int b = 0; b < found; b++)
+            r = r - basis[b] * dot(r, basis[b]);
+        const double len = length(r);
+        if (len > polytope_facet_tolerance)
+            basis[found++] = r * (1 / len);
+        if (found == 4)
+            return true;
+    }
+    return false;
+}
+
+// One of Qhull's facets: its hyperplane normal·x + offset = 0 (unit normal,
+// pointing out), its vertices as point indices and its neighbours.
+struct hull_piece {
+    vector4 normal;
+    double offset = 0;
+    std::vector<int> points;
+    std::vector<int> neighbours;
+};
+
+struct qhull_run {
+    std::vector<hull_piece> pieces;
+    std::string error;
+};
+
+qhull_run run_qhull(const vertex_list& points) {
+    std::vector<coordT> coords;
+    coords.reserve(points.size() * 4);
+    for (const vector4& p : points)
+        for (int i = 0; i < 4; i++)
+            coords.push_back(p[i]);
+
+    char* messages = nullptr;
+    std::size_t messages_size = 0;
+    std::FILE* errors = open_memstream(&messages, &messages_size);
+    qhull_run run;
+    if (!errors) {
+        run.error = "Qhull could not start: no stream for its messages";
+        return run;
+    }
+    qhT qh_storage;
+    qhT* qh = &qh_storage;
+    qh_zero(qh, errors);
+    // Qhull's defaults for 4-d merge facets that are coplanar within its
+    // round-off; the pieces left are merged below by the stated tolerance.
+    char command[] = "qhull";
+    const int status = qh_new_qhull(qh, 4, static_cast<int>(points.size()), coords.data(), False,
+                                    command, nullptr, errors);
+    if (status == 0) {
+        std::vector<int> piece_of_id(qh->facet_id, -1);
+        facetT* facet;
+        FORALLfacets {
+            piece_of_id[facet->id] = static_cast<int>(run.pieces.size());
+            hull_piece& piece = run.pieces.emplace_back();
+            piece.normal = vector4(facet->normal[0], facet->normal[1], facet->normal[2],
+                                   facet->normal[3]);
+            piece.offset = facet->offset;
+            vertexT *vertex, **vertexp;
+            FOREACHvertex_(facet->vertices)
+                piece.points.push_back(qh_pointid(qh, vertex->point));
+        }
+        FORALLfacets {
+            hull_piece& piece = run.pieces[piece_of_id[facet->id]];
+            facetT *neighbor, **neighborp;
+            FOREACHneighbor_(facet)
+                piece.neighbours.push_back(piece_of_id[neighbor->id]);
+        }
+    }
+    qh_freeqhull(qh, !qh_ALL);
+    int still_long = 0, total_long = 0;
+    qh_memfreeshort(qh, &still_long, &total_long);
+    std::fclose(errors);
+    if (status != 0) {
+        std::string text(messages ? messages : "");
+        text = text.substr(0, text.find('\n'));
+        run.error = "Qhull could not compute the hull: " + text;
+        run.pieces.clear();
+    }
+    std::free(messages);
+    return run;
+}
+
+int find_root(std::vector<int>& parent, int i) {
+    while (parent[i] != i)
+        i = parent[i] = parent[parent[i]];
+    return i;
+}
+
+// The points of a polygon in cyclic order, starting at its smallest index and
+// running towards the smaller of its neighbours. points holds the polygon's
+// vertex indices (into verts), at least three, all corners of the polygon.
+polygon cyclic_polygon(const vertex_list& verts, const std::vector<int>& points) {
+    vector4 centre(0, 0, 0, 0);
+    for (int p : points)
+        centre = centre + verts[p];
+    centre = centre * (1.0 / static_cast<double>(points.size()));
+    vector4 u = verts[points[0]] - centre;
+    u = u * (1 / safe_length(u));
+    vector4 v(0, 0, 0, 0);
+    double best = 0;
+    for (int p : points) {
+        vector4 d = verts[p] - centre;
+        d = d - u * dot(d, u);
+        if (safe_length(d) > best) {
+            best = safe_length(d);
+            v = d * (1 / best);
+        }
+    }
+    std::vector<std::pair<double, int>> by_angle;
+    for (int p : points) {
+        const vector4 d = verts[p] - centre;
+        by_angle.emplace_back(std::atan2(dot(d, v), dot(d, u)), p);
+    }
+    std::sort(by_angle.begin(), by_angle.end());
+    polygon cycle;
+    for (const auto& entry : by_angle)
+        cycle.push_back(entry.second);
+    const auto smallest = std::min_element(cycle.begin(), cycle.end());
+    std::rotate(cycle.begin(), smallest, cycle.end());
+    if (cycle.back() < cycle[1])
+        std::reverse(cycle.begin() + 1, cycle.end());
+    return cycle;
+}
+
+std::vector<int> sorted_copy(std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// Whether every side of the facet's polygons is the side of exactly two of
+// them: the facet is a closed polyhedral surface.
+bool facet_is_closed(const facet& f) {
+    std::vector<std::array<int, 2>> sides;
+    for (const polygon& poly : f)
+        for (std::size_t i = 0; i < poly.size(); i++) {
+            const int a = poly[i], b = poly[(i + 1) % poly.size()];
+            sides.push_back({std::min(a, b), std::max(a, b)});
+        }
+    std::sort(sides.begin(), sides.end());
+    for (std::size_t i = 0; i < sides.size(); i += 2)
+        if (i + 1 >= sides.size() || sides[i] != sides[i + 1] ||
+            (i + 2 < sides.size() && sides[i + 2] == sides[i]))
+            return false;
+    return true;
+}
+
+class polytope_source : public cell_source {
+  public:
+    explicit polytope_source(polytope p)
+        : polytope_(std::move(p)), centre_(vertex_centroid(polytope_.vertices)) {}
+
+    std::uint64_t cell_count() const override { return 1; }
+    void facets(facet_list& facets) const override {
+        facets.insert(facets.end(), polytope_.facets.begin(), polytope_.facets.end());
+    }
+    void bounds(vector4& low, vector4& high) const override {
+        low = high = polytope_.vertices[0];
+        for (const vector4& v : polytope_.vertices)
+            for (int axis = 0; axis < 4; axis++) {
+                low[axis] = std::fmin(low[axis], v[axis]);
+                high[axis] = std::fmax(high[axis], v[axis]);
+            }
+    }
+    void restart() override { done_ = false; }
+    bool next(vertex_list& verts, cell_info& info) override {
+        if (done_)
+            return false;
+        done_ = true;
+        verts.insert(verts.end(), polytope_.vertices.begin(), polytope_.vertices.end());
+        info.centre = centre_;
+        info.texture = 1;
+        return true;
+    }
+
+  private:
+    polytope polytope_;
+    vector4 centre_;
+    bool done_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<cell_source> make_polytope_source(polytope p) {
+    return std::make_unique<polytope_source>(std::move(p));
+}
+
+std::span<const std::string_view> builtin_polytope_names() { return builtin_names; }
+
+vertex_list builtin_polytope_vertices(std::string_view name) {
+    if (name == "5-cell")
+        return five_cell_vertices();
+    vertex_list verts;
+    if (name == "8-cell" || name == "tesseract")
+        hypercube_vertices(verts, vector4(0, 0, 0, 0));
+    else if (name == "16-cell")
+        verts = sixteen_cell_vertices();
+    else if (name == "24-cell")
+        cell24_vertices(verts, vector4(0, 0, 0, 0));
+    else if (name == "120-cell")
+        verts = hundred_twenty_cell_vertices();
+    else if (name == "600-cell")
+        verts = six_hundred_cell_vertices();
+    return verts;
+}
+
+vector4 vertex_centroid(const vertex_list& verts) {
+    // A sum of shares rather than a shared sum, which could overflow.
+    const double share = 1.0 / static_cast<double>(verts.size());
+    vector4 mean(0, 0, 0, 0);
+    for (const vector4& v : verts)
+        mean = mean + v * share;
+    return mean;
+}
+
+polytope_result convex_hull_polytope(const vertex_list& points) {
+    if (points.size() < 5)
+        return failure(std::to_string(points.size()) +
+                       (points.size() == 1 ? " point" : " points") +
+                       ": a polytope needs at least five");
+    const vector4 centroid = vertex_centroid(points);
+    double radius = 0;
+    for (const vector4& p : points)
+        radius = std::fmax(radius, safe_length(p - centroid));
+    // Qhull multiplies four coordinates at a time; beyond these bounds its
+    // products overflow or vanish.
+    double largest = 0;
+    for (const vector4& p : points)
+        for (int i = 0; i < 4; i++) {
+            if (!std::isfinite(p[i]))
+                return failure("a coordinate is not a finite number");
+            largest = std::fmax(largest, std::fabs(p[i]));
+        }
+    if (largest > polytope_coordinate_limit)
+        return failure("a coordinate is too large for the hull (more than 1e50)");
+    const double tolerance = polytope_facet_tolerance * radius;
+    if (!spans_four_space(points, tolerance))
+        return failure("the points do not span 4-space");
+    if (radius < 1 / polytope_coordinate_limit)
+        return failure("the points are too close together for the hull (all within 1e-50)");
+
+    qhull_run run = run_qhull(points);
+    if (!run.error.empty())
+        return failure(std::move(run.error));
+    std::vector<hull_piece>& pieces = run.pieces;
+
+    // Neighbouring pieces on one hyperplane are one facet; the pieces of a
+    // facet are connected through their neighbours.
+    std::vector<int> parent(pieces.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (std::size_t i = 0; i < pieces.size(); i++)
+        for (int j : pieces[i].neighbours) {
+            const hull_piece &a = pieces[i], &b = pieces[j];
+            if (length(a.normal - b.normal) <= polytope_facet_tolerance &&
+                std::fabs(a.offset - b.offset) <= tolerance)
+                parent[find_root(parent, static_cast<int>(i))] = find_root(parent, j);
+        }
+    std::vector<int> group_of(pieces.size());
+    std::vector<int> group_index(pieces.size(), -1);
+    std::vector<std::vector<int>> group_points;
+    std::vector<vector4> group_normal;
+    for (std::size_t i = 0; i < pieces.size(); i++) {
+        const int root = find_root(parent, static_cast<int>(i));
+        if (group_index[root] < 0) {
+            group_index[root] = static_cast<int>(group_points.size());
+            group_points.emplace_back();
+            group_normal.push_back(pieces[root].normal);
+        }
+        group_of[i] = group_index[root];
+        auto& set = group_points[group_of[i]];
+        set.insert(set.end(), pieces[i].points.begin(), pieces[i].points.end());
+    }
+
+    // A point is a corner when the facets through it have normals spanning
+    // 4-space; points on an edge or inside a facet are not.
+    std::vector<std::vector<vector4>> normals_at(points.size());
+    for (std::size_t g = 0; g < group_points.size(); g++) {
+        auto& set = group_points[g];
+        set = sorted_copy(set);
+        set.erase(std::unique(set.begin(), set.end()), set.end());
+        for (int p : set)
+            normals_at[p].push_back(group_normal[g]);
+    }
+    std::vector<int> new_index(points.size(), -1);
+    polytope result;
+    for (std::size_t p = 0; p < points.size(); p++)
+        if (normals_span_four_space(normals_at[p])) {
+            new_index[p] = static_cast<int>(result.vertices.size());
+            result.vertices.push_back(points[p]);
+        }
+    for (auto& set : group_points) {
+        std::vector<int> corners;
+        for (int p : set)
+            if (new_index[p] >= 0)
+                corners.push_back(new_index[p]);
+        set = std::move(corners); // still ascending: new_index keeps the order
+    }
+
+    // Each 2-face is where two neighbouring facets meet in three or more corners.
+    std::vector<std::array<int, 2>> adjacent;
+    for (std::size_t i = 0; i < pieces.size(); i++)
+        for (int j : pieces[i].neighbours) {
+            const int a = group_of[i], b = group_of[j];
+            if (a < b)
+                adjacent.push_back({a, b});
+        }
+    std::sort(adjacent.begin(), adjacent.end());
+    adjacent.erase(std::unique(adjacent.begin(), adjacent.end()), adjacent.end());
+    std::vector<std::vector<polygon>> polygons_of(group_points.size());
+    std::vector<int> shared;
+    for (const auto& [a, b] : adjacent) {
+        shared.clear();
+        std::set_intersection(group_points[a].begin(), group_points[a].end(),
+                              group_points[b].begin(), group_points[b].end(),
+                              std::back_inserter(shared));
+        if (shared.size() < 3)
+            continue;
+        const polygon face = cyclic_polygon(result.vertices, shared);
+        polygons_of[a].push_back(face);
+        polygons_of[b].push_back(face);
+    }
+
+    auto by_vertex_set = [](const std::vector<int>& a, const std::vector<int>& b) {
+        return sorted_copy(a) < sorted_copy(b);
+    };
+    std::vector<std::pair<std::vector<int>, facet>> keyed;
+    for (std::size_t g = 0; g < group_points.size(); g++) {
+        facet f = std::move(polygons_of[g]);
+        if (group_points[g].size() < 4 || f.size() < 4 || !facet_is_closed(f))
+            return failure("the hull's facets could not be merged into polyhedra");
+        std::sort(f.begin(), f.end(), by_vertex_set);
+        keyed.emplace_back(group_points[g], std::move(f));
+    }
+    std::sort(keyed.begin(), keyed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& entry : keyed)
+        result.facets.push_back(std::move(entry.second));
+    return {std::move(result), ""};
+}
+
+polytope_result builtin_polytope(std::string_view name) {
+    const vertex_list verts = builtin_polytope_vertices(name);
+    if (verts.empty())
+        return failure(quoted(name) + " is not a built-in polytope");
+    return convex_hull_polytope(verts);
+}
+
+} // namespace quorvel

@@ -1,0 +1,61 @@
+#pragma once
+// Convex 4-polytopes as cells: the six regular polytopes by name, and the
+// convex hull of any points, its coplanar pieces merged into the true facets.
+
+#include "cell.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// A convex polytope in the data model of the packings' cells: its vertices,
+// then its facets, each the polygons that bound it in cyclic vertex order.
+struct polytope {
+    vertex_list vertices;
+    facet_list facets;
+};
+
+// A polytope, or the reason there is none (error is empty on success).
+struct polytope_result {
+    polytope value;
+    std::string error;
+};
+
+// Relative tolerance of the hull: two of the hull's simplicial pieces belong
+// to one facet when their unit normals differ by at most this much and their
+// offsets by at most this much times the points' radius (the largest distance
+// of a point from their centroid); a point lies on a facet when its distance
+// from the facet's hyperplane is at most this much times the radius.
+inline constexpr double polytope_facet_tolerance = 1e-9;
+
+// The hull takes coordinates of at most this size, and points whose radius
+// (as above) is at least its inverse.
+inline constexpr double polytope_coordinate_limit = 1e50;
+
+// "5-cell", "8-cell", "tesseract", "16-cell", "24-cell", "120-cell", "600-cell".
+std::span<const std::string_view> builtin_polytope_names();
+
+// The vertices of a built-in polytope, centred at the origin; empty for a
+// name that is not one.
+vertex_list builtin_polytope_vertices(std::string_view name);
+
+// The convex hull of points, computed by Qhull. Points inside the hull, or
+// on it but not at a corner, are dropped; the vertices keep the points' order.
+// Facets are ordered by their vertex sets, each facet's polygons likewise,
+// and each polygon starts at its smallest vertex and runs towards the smaller
+// of its neighbours. Errors: fewer than five points, a coordinate that is not
+// finite or beyond the limit, points that do not span 4-space, points closer
+// together than the limit allows, a failure of Qhull itself, and pieces that
+// do not merge into closed polyhedra.
+polytope_result convex_hull_polytope(const vertex_list& points);
+
+// convex_hull_polytope of a built-in polytope's vertices.
+polytope_result builtin_polytope(std::string_view name);
+
+// The mean of the vertices: strictly inside a polytope, as the section needs
+// the cell centre to be.
+vector4 vertex_centroid(const vertex_list& verts);
+
+} // namespace quorvel

@@ -1,0 +1,125 @@
+// Whole runs with -P (one polytope) and -p 4 (the 16-cell honeycomb), and
+// every failure of -P.
+
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+using quorvel::test::read_file;
+using quorvel::test::run_program;
+using quorvel::test::temp_dir;
+
+namespace {
+
+void write_text(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
+// Per cell of the scene, in order: 0 for no solid, else its texture class.
+std::vector<int> solids_by_cell(const std::string& scene) {
+    const std::string marker = "// Array of vertex coordinates for hc";
+    std::vector<int> solids;
+    for (std::size_t at = scene.find(marker); at != std::string::npos;) {
+        const std::size_t next = scene.find(marker, at + 1);
+        const std::string cell = scene.substr(at, next - at);
+        const std::size_t texture = cell.find("texture { tx");
+        solids.push_back(texture == std::string::npos ? 0 : cell[texture + 12] - '0');
+        at = next;
+    }
+    return solids;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+} // namespace
+
+TEST(polytope_run, each_failure_of_P_gives_its_one_line) {
+    temp_dir dir;
+    write_text(dir.file("bad.txt"), "# a comment\n1 0 0 0\n\n1 0 0\n");
+    write_text(dir.file("four.txt"), "0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n");
+    write_text(dir.file("flat.txt"), "0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n1 1 1 0\n");
+    write_text(dir.file("simplex.txt"), "0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1\n");
+    struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{"-P", "."}, "quorvel: error: option -P: could not read file '.': Is a directory\n"},
+        {{"-P", "bad.txt"}, "quorvel: error: option -P: file 'bad.txt', line 4: didn't find four numbers\n"},
+        {{"-P", "four.txt"}, "quorvel: error: option -P: file 'four.txt': 4 points: a polytope needs at least five\n"},
+        {{"-P", "flat.txt"}, "quorvel: error: option -P: file 'flat.txt': the points do not span 4-space\n"},
+        {{"-P", "7-cell"}, "quorvel: error: option -P: '7-cell' is not a built-in polytope or a file\n"},
+        {{"-P", ""}, "quorvel: error: option -P: needs a polytope name or a file name\n"},
+        {{"-P"}, "quorvel: error: -P: missing argument\n"},
+        {{"-P", "simplex.txt", "-p", "1"}, "quorvel: error: option -P: cannot be used with -p or -n\n"},
+        {{"-n", "1", "-P", "24-cell"}, "quorvel: error: option -P: cannot be used with -p or -n\n"},
+        {{"-P", "24-cell", "-o", "scene.pov", "-O", "scene.pov"},
+         "quorvel: error: option -O: same file as the scene output\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        auto result = run_program(c.args, {}, dir.path());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+    auto simplex = run_program({"-P", "simplex.txt"}, {}, dir.path());
+    EXPECT_EQ(simplex.status, 0);
+    EXPECT_EQ(simplex.err, "");
+}
+
+TEST(polytope_run, one_cell_with_its_arrays_shapes_solid_and_off_file) {
+    // The 16-cell cut by w = 0 through six of its vertices: an octahedron.
+    // Each of its faces is a triangle of two facets, one through (0, 0, 0, 2)
+    // and one through (0, 0, 0, -2), so each plane comes twice. The OFF file
+    // holds the 8 vertices and the 16 facets of 4 triangles.
+    temp_dir dir;
+    auto result = run_program({"-P", "16-cell", "-O", "cells.off"}, {}, dir.path());
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(solids_by_cell(result.out), std::vector<int>{1});
+    EXPECT_NE(result.out.find("#declare hc0_num_points = 8;"), std::string::npos);
+    EXPECT_NE(result.out.find("#declare hc0_num_edges = 24;"), std::string::npos);
+    EXPECT_EQ(count_of(result.out, "plane {"), 16);
+    std::set<std::string> planes;
+    for (std::size_t at = result.out.find("plane {"); at != std::string::npos;
+         at = result.out.find("plane {", at + 1))
+        planes.insert(result.out.substr(at, result.out.find('\n', at) - at));
+    EXPECT_EQ(planes.size(), 8u);
+    const std::string off = read_file(dir.file("cells.off"));
+    EXPECT_EQ(off.substr(0, off.find('\n', 4) + 1), "OFF\n8 64 0\n");
+
+    auto missed = run_program({"-P", "120-cell", "0,0,0,3"});
+    ASSERT_EQ(missed.status, 0);
+    EXPECT_EQ(solids_by_cell(missed.out), std::vector<int>{0}) << "the hyperplane passes outside";
+    EXPECT_NE(missed.out.find("#declare hc0_num_points = 600;"), std::string::npos);
+    EXPECT_NE(missed.out.find("#declare hc0_num_edges = 1200;"), std::string::npos);
+}
+
+TEST(polytope_run, honeycomb_cells_and_textures_in_order) {
+    // Width 3, cut by w = 0: the 81 cells inside hypercubes span w from c - 1
+    // to c + 1 and are cut when c_w = 0 (texture 1); the 8 cells around
+    // removed corners have k_w = ±1 and vertices at w = k_w and k_w ± 2, so
+    // all are cut (texture 2).
+    auto result = run_program({"-p", "4", "-n", "3"});
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    std::vector<int> expected;
+    for (int cell = 0; cell < 81; cell++)
+        expected.push_back(cell % 3 == 1 ? 1 : 0); // w is the fastest index
+    expected.insert(expected.end(), 8, 2);
+    EXPECT_EQ(solids_by_cell(result.out), expected);
+    EXPECT_EQ(solids_by_cell(run_program({"-p", "4", "-n", "1"}).out), std::vector<int>{1});
+}

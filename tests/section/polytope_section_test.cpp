@@ -1,0 +1,339 @@
+// Sections of the polytopes of -P and the cells of -p 4, from the library's
+// facets through the section planes, against answers worked out by hand and
+// against the same sections cut from the polytopes' own inequalities.
+
+#include "cells/polytope.h"
+#include "cells/sixteen_cell.h"
+#include "core/slice_frame.h"
+#include "section/section_planes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+using namespace quorvel;
+
+namespace {
+
+vector3 cross3(const vector3& a, const vector3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double dot3(const vector3& a, const vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double length3(const vector3& a) { return std::sqrt(dot3(a, a)); }
+
+// A convex polyhedron as its faces, each a cycle of points with the face's
+// outward unit normal.
+struct face3 {
+    std::vector<vector3> points;
+    vector3 normal;
+};
+using solid3 = std::vector<face3>;
+
+solid3 cube(double half) {
+    solid3 s;
+    for (int axis = 0; axis < 3; axis++)
+        for (double side : {-half, half}) {
+            const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+            face3 f;
+            for (auto [p, q] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+                vector3 v;
+                v[axis] = side;
+                v[a] = p * half;
+                v[b] = q * half;
+                f.points.push_back(v);
+            }
+            f.normal[axis] = side > 0 ? 1 : -1;
+            s.push_back(f);
+        }
+    return s;
+}
+
+// Keeps the part of s where normal·x <= offset (normal of unit length).
+// Points within 1e-12 of the plane count as on it, so that a plane met twice
+// leaves the solid as it was.
+void clip(solid3& s, const vector3& normal, double offset) {
+    const double on = 1e-12;
+    solid3 kept;
+    std::vector<vector3> cut;
+    for (const face3& f : s) {
+        face3 g{{}, f.normal};
+        bool all_on = true;
+        for (std::size_t i = 0; i < f.points.size(); i++) {
+            const vector3& p = f.points[i];
+            const vector3& q = f.points[(i + 1) % f.points.size()];
+            const double dp = dot3(normal, p) - offset, dq = dot3(normal, q) - offset;
+            all_on = all_on && std::fabs(dp) <= on;
+            if (dp <= on)
+                g.points.push_back(p);
+            if (std::fabs(dp) <= on)
+                cut.push_back(p);
+            if ((dp < -on && dq > on) || (dp > on && dq < -on)) {
+                const vector3 x = p + (q - p) * (dp / (dp - dq));
+                g.points.push_back(x);
+                cut.push_back(x);
+            }
+        }
+        // A face in the plane itself gives way to the cap.
+        if (g.points.size() >= 3 && !all_on)
+            kept.push_back(g);
+    }
+    std::vector<vector3> cap;
+    for (const vector3& p : cut)
+        if (std::none_of(cap.begin(), cap.end(),
+                         [&](const vector3& q) { return length3(p - q) < 1e-12; }))
+            cap.push_back(p);
+    if (cap.size() >= 3) {
+        vector3 centre;
+        for (const vector3& p : cap)
+            centre = centre + p * (1.0 / cap.size());
+        vector3 u = cap[0] - centre;
+        u = u * (1 / length3(u));
+        const vector3 v = cross3(normal, u);
+        std::sort(cap.begin(), cap.end(), [&](const vector3& a, const vector3& b) {
+            return std::atan2(dot3(a - centre, v), dot3(a - centre, u)) <
+                   std::atan2(dot3(b - centre, v), dot3(b - centre, u));
+        });
+        kept.push_back({cap, normal});
+    }
+    s = std::move(kept);
+}
+
+// By the divergence theorem: a third of the sum of (normal·point)·area.
+double volume(const solid3& s) {
+    double total = 0;
+    for (const face3& f : s) {
+        vector3 twice_area;
+        for (std::size_t i = 1; i + 1 < f.points.size(); i++)
+            twice_area = twice_area + cross3(f.points[i] - f.points[0], f.points[i + 1] - f.points[0]);
+        total += dot3(f.normal, f.points[0]) * length3(twice_area) / 2;
+    }
+    return total / 3;
+}
+
+std::vector<vector3> corners(const solid3& s) {
+    std::vector<vector3> points;
+    for (const face3& f : s)
+        for (const vector3& p : f.points)
+            if (std::none_of(points.begin(), points.end(),
+                             [&](const vector3& q) { return length3(p - q) < 1e-9; }))
+                points.push_back(p);
+    return points;
+}
+
+// The section solid of a cell as the library gives it: its section planes'
+// half-spaces, cut out of a large cube.
+solid3 library_section(const vertex_list& cell_verts, const facet_list& facets,
+                       const vector4& centre, const xform4& m) {
+    vertex_list verts = cell_verts;
+    for (vector4& v : verts)
+        v = apply(m, v);
+    plane_list planes;
+    section_planes(verts, make_facet_vertex_sets(facets), apply(m, centre), planes);
+    solid3 s = cube(100);
+    for (std::size_t j = 0; j + 1 < planes.size(); j += 2)
+        clip(s, planes[j + 1], dot3(planes[j + 1], planes[j]));
+    return planes.empty() ? solid3{} : s;
+}
+
+// A half-space u·x <= h of 4-space.
+struct half_space {
+    vector4 u;
+    double h;
+};
+
+// The section of the intersection of half-spaces of 4-space by the cut,
+// in the cut's frame.
+solid3 inequality_section(const std::vector<half_space>& cell, const xform4& m) {
+    solid3 s = cube(100);
+    const vector4 origin = apply(m, vector4(0, 0, 0, 0));
+    for (const half_space& c : cell) {
+        const vector4 u = apply(m, c.u) - origin;
+        const vector4 on_plane = apply(m, c.u * (c.h / dot(c.u, c.u)));
+        const vector3 normal(u.x, u.y, u.z);
+        const double bound = dot(u, on_plane);
+        if (length3(normal) < 1e-12) {
+            if (bound < 0)
+                return {};
+            continue;
+        }
+        clip(s, normal * (1 / length3(normal)), bound / length3(normal));
+    }
+    return s;
+}
+
+// The facets of a polytope from its dual's vertex directions: every one a
+// supporting hyperplane that touches exactly per_facet vertices.
+std::vector<half_space> dual_inequalities(const vertex_list& verts, const vertex_list& directions,
+                                          std::size_t per_facet) {
+    std::vector<half_space> cell;
+    for (const vector4& u : directions) {
+        double h = -1e300;
+        for (const vector4& v : verts)
+            h = std::fmax(h, dot(u, v));
+        std::size_t touching = 0;
+        for (const vector4& v : verts)
+            touching += dot(u, v) > h - 1e-9;
+        EXPECT_EQ(touching, per_facet);
+        cell.push_back({u, h});
+    }
+    return cell;
+}
+
+// The 16 inequalities sum_j s_j (x - c)·a_j / |a_j|^2 <= 1 of the
+// cross-polytope with centre c and orthogonal half-axes a_j.
+std::vector<half_space> cross_polytope(const vector4& c, const std::vector<vector4>& axes) {
+    std::vector<half_space> cell;
+    for (int signs = 0; signs < 16; signs++) {
+        vector4 u(0, 0, 0, 0);
+        for (int j = 0; j < 4; j++)
+            u = u + axes[j] * (((signs >> j) & 1 ? -1.0 : 1.0) / dot(axes[j], axes[j]));
+        cell.push_back({u, 1 + dot(u, c)});
+    }
+    return cell;
+}
+
+xform4 random_cut(std::mt19937& random, double reach) {
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const vector4 point(reach * unit(random), reach * unit(random), reach * unit(random),
+                        reach * unit(random));
+    const vector4 normal(unit(random), unit(random), unit(random), unit(random));
+    return make_slice_transform(point, normal, false);
+}
+
+} // namespace
+
+TEST(polytope_section, known_sections) {
+    // Through the centre: the tesseract perpendicular to (1, 1, 1, 1) meets
+    // its edges at the 6 points with two coordinates 1 and two -1; the
+    // 16-cell by w = 0 keeps the 6 vertices ±2 along x, y, z. Both are regular
+    // octahedra of edge 2√2 (12 edges, 3 diagonals of 4), volume
+    // (√2 / 3)(2√2)^3 = 32/3. The 24-cell by w = 0 keeps ±2 along x, y, z and
+    // meets the edges from (±1, ±1, ±1, 1) to (±1, ±1, ±1, -1) at (±1, ±1, ±1):
+    // |x| + |y| <= 2 and its likes, a rhombic dodecahedron, the cube of side 2
+    // with six pyramids of height 1 on it, volume 8 + 6·4/3 = 16.
+    struct {
+        const char* name;
+        vector4 normal;
+        std::size_t vertices;
+        std::vector<double> distances; // all pairs, ascending
+        double volume;
+    } cases[] = {
+        {"tesseract", {1, 1, 1, 1}, 6, {}, 32.0 / 3},
+        {"16-cell", {0, 0, 0, 1}, 6, {}, 32.0 / 3},
+        {"24-cell", {0, 0, 0, 1}, 14, {}, 16},
+    };
+    std::vector<double> octahedron(12, 2 * std::sqrt(2.0));
+    octahedron.insert(octahedron.end(), 3, 4.0);
+    cases[0].distances = cases[1].distances = octahedron;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const polytope_result p = builtin_polytope(c.name);
+        ASSERT_EQ(p.error, "");
+        const xform4 m = make_slice_transform(vector4(0, 0, 0, 0), c.normal, false);
+        const solid3 s = library_section(p.value.vertices, p.value.facets,
+                                         vertex_centroid(p.value.vertices), m);
+        EXPECT_NEAR(volume(s), c.volume, 1e-12);
+        const std::vector<vector3> points = corners(s);
+        ASSERT_EQ(points.size(), c.vertices);
+        if (!c.distances.empty()) {
+            std::vector<double> distances;
+            for (std::size_t a = 0; a < points.size(); a++)
+                for (std::size_t b = a + 1; b < points.size(); b++)
+                    distances.push_back(length3(points[a] - points[b]));
+            std::sort(distances.begin(), distances.end());
+            for (std::size_t k = 0; k < distances.size(); k++)
+                EXPECT_NEAR(distances[k], c.distances[k], 1e-12);
+        } else {
+            // 6 vertices at 2 from the centre, 8 at √3.
+            int at_two = 0, at_root_three = 0;
+            for (const vector3& q : points) {
+                at_two += std::fabs(length3(q) - 2) < 1e-12;
+                at_root_three += std::fabs(length3(q) - std::sqrt(3.0)) < 1e-12;
+            }
+            EXPECT_EQ(at_two, 6);
+            EXPECT_EQ(at_root_three, 8);
+        }
+    }
+}
+
+TEST(polytope_section, volumes_of_tilted_cuts_of_120_and_600_cells) {
+    // The facets of each face the vertices of the other mirrored in x = y:
+    // the stated coordinates give both in one orientation, whose duals are
+    // the mirror images.
+    const vertex_list cell120 = builtin_polytope_vertices("120-cell");
+    const vertex_list cell600 = builtin_polytope_vertices("600-cell");
+    auto mirrored = [](vertex_list verts) {
+        for (vector4& v : verts)
+            std::swap(v.x, v.y);
+        return verts;
+    };
+    struct {
+        const char* name;
+        std::vector<half_space> inequalities;
+    } cases[] = {
+        {"120-cell", dual_inequalities(cell120, mirrored(cell600), 20)},
+        {"600-cell", dual_inequalities(cell600, mirrored(cell120), 4)},
+    };
+    std::mt19937 random(120);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const polytope_result p = builtin_polytope(c.name);
+        ASSERT_EQ(p.error, "");
+        const vector4 centre = vertex_centroid(p.value.vertices);
+        int with_volume = 0;
+        for (int trial = 0; trial < 8; trial++) {
+            const xform4 m = random_cut(random, 1.5);
+            const double expected = volume(inequality_section(c.inequalities, m));
+            const double got = volume(library_section(p.value.vertices, p.value.facets, centre, m));
+            EXPECT_NEAR(got, expected, 1e-9 * std::fmax(1, expected)) << trial;
+            with_volume += expected > 1;
+        }
+        EXPECT_GE(with_volume, 6);
+    }
+}
+
+TEST(polytope_section, volumes_of_tilted_cuts_of_the_honeycomb) {
+    const int n = 3;
+    facet_list facets;
+    sixteen_cell_facets(facets);
+    std::mt19937 random(16);
+    int with_volume = 0;
+    for (int trial = 0; trial < 6; trial++) {
+        const xform4 m = random_cut(random, 1.0);
+        double total_expected = 0, total_got = 0;
+        for (std::size_t i = 0; i < sixteen_cell_count(n); i++) {
+            const sixteen_cell_place cell = sixteen_cell_at(n, i);
+            // The half-axes by the definition: 2 along each axis around a
+            // removed corner; the kept corners of the hypercube otherwise.
+            std::vector<vector4> axes;
+            for (int v = 0; v < 8 && cell.kind == 1; v++) {
+                const vector4 s(-1, ((v >> 2) & 1) * 2 - 1, ((v >> 1) & 1) * 2 - 1, (v & 1) * 2 - 1);
+                const vector4 k = cell.centre + s;
+                if (static_cast<long>(std::fabs(k.x + k.y + k.z + k.w)) / 2 % 2 == 0)
+                    axes.push_back(s);
+            }
+            for (int axis = 0; axis < 4 && cell.kind == 2; axis++) {
+                vector4 a(0, 0, 0, 0);
+                a[axis] = 2;
+                axes.push_back(a);
+            }
+            ASSERT_EQ(axes.size(), 4u);
+            vertex_list verts;
+            sixteen_cell_vertices(verts, cell);
+            const double expected = volume(inequality_section(cross_polytope(cell.centre, axes), m));
+            vertex_list moved = verts;
+            for (vector4& v : moved)
+                v = apply(m, v);
+            const double got =
+                cell_is_crossed(moved) ? volume(library_section(verts, facets, cell.centre, m)) : 0;
+            ASSERT_NEAR(got, expected, 1e-9) << trial << " cell " << i;
+            total_expected += expected;
+            total_got += got;
+            with_volume += expected > 0.1;
+        }
+        EXPECT_NEAR(total_got, total_expected, 1e-8);
+    }
+    EXPECT_GT(with_volume, 100);
+}
