@@ -3,13 +3,11 @@
 // cutting hyperplane meets a packing.
 
 #include "../cells/cell.h"
+#include "../cells/cell_source.h"
 
 #include <span>
 
 namespace quorvel {
-
-// The cell sources stay internal; installed code only passes one along.
-class cell_source;
 
 // The hyperplane through point + t·u, u the normal scaled to length 1 (by
 // normalise, so a vanishing normal is (0, 0, 0, 1)), meets the packing for
