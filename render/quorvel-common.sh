@@ -69,7 +69,7 @@ quorvel_has_option() {
 }
 
 # quorvel's options: the letters that take a value, and those that do not.
-qv_value_letters=nopOSP
+qv_value_letters=nopOSPt
 qv_flag_letters=hfbREC
 
 # Looks at quorvel's part of the command line as quorvel's option scanner
