@@ -32,14 +32,19 @@
 //                  dark blue, the colours of the scene's own defaults, with
 //                  a sheen)
 //   vert_rad       radius of the projected vertices (v_rad if that is
-//                  declared, else 0.05)
+//                  declared, else 0.05, or 0.02 with qv_thin)
 //   edge_rad       radius of the projected edges (e_rad if that is
-//                  declared, else 0.6 * vert_rad)
+//                  declared, else 0.6 * vert_rad, or 0.5 * vert_rad with
+//                  qv_thin)
+//   qv_thin        1 makes the default radii thin, for many cells (0)
 //   show_proj      1 draws the projected cells, 0 leaves them out (1; the
 //                  scene itself declares this default)
 //   qv_view_dir    direction from the scene to the camera, any length
 //                  (<1.5, 1.2, -2.4>)
-//   qv_sky         direction that points up in the picture (y)
+//   qv_distance    distance of the camera from the middle of what is
+//                  framed, along qv_view_dir (just far enough to fit)
+//   qv_sky         direction that points up in the picture (y; another
+//                  axis when the view looks along it)
 //   qv_angle       horizontal field of view in degrees (35)
 //   qv_fill        part of the picture's width or height that the scene
 //                  may fill (0.92)
@@ -60,6 +65,11 @@
 //   qv_shadows     1 lets the main light cast shadows (0: the shadows of
 //                  the projected edges clutter the solids)
 //   qv_debug       1 prints how the scene was framed (0)
+//   s_rad          radius of the section solids' edges, with quorvel -E
+//                  (qv_edge_width times the projected vertices' span over
+//                  the picture's width in pixels, at least 0.02; the scene
+//                  declares 0.02 when neither is known)
+//   qv_edge_width  the part of a pixel that s_rad is (0.4)
 //
 // After this file, qv_scene is the scene as an object, qv_frame_lo and
 // qv_frame_hi the box that was framed, and qv_camera_pos and qv_look_at the
@@ -99,11 +109,20 @@ global_settings { assumed_gamma 1.0 }
   }
 #end
 
+#ifndef (qv_thin) #declare qv_thin = 0; #end
 #ifndef (vert_rad)
-  #ifdef (v_rad) #declare vert_rad = v_rad; #else #declare vert_rad = 0.05; #end
+  #ifdef (v_rad)
+    #declare vert_rad = v_rad;
+  #else
+    #declare vert_rad = select(qv_thin - 0.5, 0.05, 0.02);
+  #end
 #end
 #ifndef (edge_rad)
-  #ifdef (e_rad) #declare edge_rad = e_rad; #else #declare edge_rad = 0.6 * vert_rad; #end
+  #ifdef (e_rad)
+    #declare edge_rad = e_rad;
+  #else
+    #declare edge_rad = select(qv_thin - 0.5, 0.6, 0.5) * vert_rad;
+  #end
 #end
 
 #ifndef (qv_view_dir)   #declare qv_view_dir = <1.5, 1.2, -2.4>; #end
@@ -116,6 +135,26 @@ global_settings { assumed_gamma 1.0 }
 #ifndef (qv_light)      #declare qv_light = 1; #end
 #ifndef (qv_shadows)    #declare qv_shadows = 0; #end
 #ifndef (qv_debug)      #declare qv_debug = 0; #end
+#ifndef (qv_edge_width) #declare qv_edge_width = 0.4; #end
+
+// The edges of the section solids (quorvel -E) stay about a pixel wide in
+// a big packing: the box of the projected vertices, known before the
+// scene is read, gives the scale.
+#ifndef (s_rad)
+  #ifdef (qv_points)
+    #if (dimension_size(qv_points, 1) > 0)
+      #declare qv_c = 0;
+      #declare qv_lo = qv_points[0];
+      #declare qv_hi = qv_points[0];
+      #while (qv_c < dimension_size(qv_points, 1))
+        #declare qv_lo = <min(qv_lo.x, qv_points[qv_c].x), min(qv_lo.y, qv_points[qv_c].y), min(qv_lo.z, qv_points[qv_c].z)>;
+        #declare qv_hi = <max(qv_hi.x, qv_points[qv_c].x), max(qv_hi.y, qv_points[qv_c].y), max(qv_hi.z, qv_points[qv_c].z)>;
+        #declare qv_c = qv_c + 1;
+      #end
+      #declare s_rad = max(0.02, qv_edge_width * vlength(qv_hi - qv_lo) / image_width);
+    #end
+  #end
+#end
 
 //----------------------------------------------------------------------------
 // The scene.  It declares show_proj (1) unless that is declared already.
@@ -206,10 +245,10 @@ global_settings { assumed_gamma 1.0 }
 // Searches the box Lo..Hi twice with qv_probe_grid, the second time only
 // where the first found something.
 #macro qv_probe_box(Obj, Lo, Hi)
-  qv_probe_grid(Obj, Lo, Hi, 24)
+  qv_probe_grid(Obj, Lo, Hi, 12)
   #if (qv_hits > 0)
-    #local Step = (Hi - Lo) / 24;
-    qv_probe_grid(Obj, qv_hit_lo - Step, qv_hit_hi + Step, 24)
+    #local Step = (Hi - Lo) / 12;
+    qv_probe_grid(Obj, qv_hit_lo - Step, qv_hit_hi + Step, 16)
   #end
 #end
 
@@ -254,46 +293,49 @@ global_settings { assumed_gamma 1.0 }
   #declare qv_frame_hi = qv_hit_hi + qv_pad;
   #declare qv_how = "given";
 #else
+  #declare qv_probe = 1;
+  #if (qv_have_points)
+    // Every section solid lies in the projection of its cell.  Starting
+    // from the vertices whether or not the solids are bounded keeps the
+    // framing the same with quorvel's -b and without.
+    qv_hits_reset()
+    #declare qv_c = 0;
+    #while (qv_c < dimension_size(qv_points, 1))
+      qv_hits_add(qv_points[qv_c])
+      #declare qv_c = qv_c + 1;
+    #end
+    #declare qv_frame_lo = qv_hit_lo - qv_pad;
+    #declare qv_frame_hi = qv_hit_hi + qv_pad;
+    #declare qv_how = "points";
+    // The box of the vertices is exact when the projected cells are shown.
+    #declare qv_probe = !show_proj;
   // POV-Ray's own box is good unless it is +-1e10: for an empty scene, and
   // for a solid bounded by planes that are not perpendicular to an axis.
-  #if (max(vlength(qv_frame_lo), vlength(qv_frame_hi)) < 1e8
-       & qv_frame_lo.x <= qv_frame_hi.x)
+  #elseif (max(vlength(qv_frame_lo), vlength(qv_frame_hi)) < 1e8
+           & qv_frame_lo.x <= qv_frame_hi.x)
     #declare qv_how = "extent";
+    #declare qv_probe = 0;
   #else
-    #if (qv_have_points)
-      // Every section solid lies in the projection of its cell.
-      qv_hits_reset()
-      #declare qv_c = 0;
-      #while (qv_c < dimension_size(qv_points, 1))
-        qv_hits_add(qv_points[qv_c])
-        #declare qv_c = qv_c + 1;
-      #end
-      #declare qv_frame_lo = qv_hit_lo - qv_pad;
-      #declare qv_frame_hi = qv_hit_hi + qv_pad;
-      #declare qv_how = "points";
+    // Look around a vertex of cell 0, which belongs to the packing.
+    #ifdef (hc0_points) #declare qv_seed = hc0_points[0]; #else #declare qv_seed = <0, 0, 0>; #end
+    qv_probe_sphere(qv_scene, qv_seed, qv_search, 1500)
+    #if (qv_hits > 0)
+      #declare qv_frame_lo = qv_hit_lo - 0.15 * (qv_hit_hi - qv_hit_lo) - qv_pad;
+      #declare qv_frame_hi = qv_hit_hi + 0.15 * (qv_hit_hi - qv_hit_lo) + qv_pad;
+      #declare qv_how = "search";
     #else
-      // Look around a vertex of cell 0, which belongs to the packing.
-      #ifdef (hc0_points) #declare qv_seed = hc0_points[0]; #else #declare qv_seed = <0, 0, 0>; #end
-      qv_probe_sphere(qv_scene, qv_seed, qv_search, 1500)
-      #if (qv_hits > 0)
-        #declare qv_frame_lo = qv_hit_lo - 0.15 * (qv_hit_hi - qv_hit_lo) - qv_pad;
-        #declare qv_frame_hi = qv_hit_hi + 0.15 * (qv_hit_hi - qv_hit_lo) + qv_pad;
-        #declare qv_how = "search";
-      #else
-        #declare qv_empty = 1;
-      #end
+      #declare qv_empty = 1;
     #end
-    // The box of the vertices is exact when the projected cells are shown;
-    // otherwise the solids in the box are found by rays.
-    #if (!qv_empty & !(show_proj & qv_have_points))
-      qv_probe_box(qv_scene, qv_frame_lo, qv_frame_hi)
-      #if (qv_hits > 0)
-        #declare qv_frame_lo = qv_hit_lo;
-        #declare qv_frame_hi = qv_hit_hi;
-        #declare qv_how = concat(qv_how, ", probed");
-      #else
-        #declare qv_empty = 1;
-      #end
+  #end
+  // The solids in the box, found by rays.
+  #if (!qv_empty & qv_probe)
+    qv_probe_box(qv_scene, qv_frame_lo, qv_frame_hi)
+    #if (qv_hits > 0)
+      #declare qv_frame_lo = qv_hit_lo;
+      #declare qv_frame_hi = qv_hit_hi;
+      #declare qv_how = concat(qv_how, ", probed");
+    #else
+      #declare qv_empty = 1;
     #end
   #end
 #end
@@ -314,9 +356,17 @@ global_settings { assumed_gamma 1.0 }
 
 #declare qv_centre = (qv_frame_lo + qv_frame_hi) / 2;
 #declare qv_aspect = image_width / image_height;
+#if (vlength(qv_view_dir) = 0)
+  #error "quorvel_view: qv_view_dir is the zero vector: give a direction"
+#end
 #declare qv_back = vnormalize(qv_view_dir);        // from the scene to the camera
+// Looking along the sky, up in the picture is some other axis.
+#declare qv_sky_used = qv_sky;
+#if (vlength(vcross(vnormalize(qv_sky), qv_back)) < 1e-6)
+  #if (abs(qv_back.z) < 0.9) #declare qv_sky_used = z; #else #declare qv_sky_used = y; #end
+#end
 // Right and up in the picture (POV-Ray's frame is left-handed).
-#declare qv_right = vnormalize(vcross(qv_sky, -qv_back));
+#declare qv_right = vnormalize(vcross(qv_sky_used, -qv_back));
 #declare qv_up = vcross(-qv_back, qv_right);
 #declare qv_tan_h = tan(radians(qv_angle) / 2) * qv_fill;
 #declare qv_tan_v = qv_tan_h / qv_aspect;
@@ -336,19 +386,82 @@ global_settings { assumed_gamma 1.0 }
     #declare qv_fit_rad = qv_rad;
     #declare qv_fit_how = "vertices";
   #else
-    #declare qv_fit = array [qv_view_grid * qv_view_grid];
+    #declare qv_g = qv_view_grid;
+    #declare qv_fit = array [qv_g * qv_g + 4 * qv_g + 4 * 17];
+    #declare qv_grid_hit = array [qv_g][qv_g];
     #declare qv_half = (qv_frame_hi - qv_frame_lo) / 2;
     #declare qv_half_r = abs(qv_half.x * qv_right.x) + abs(qv_half.y * qv_right.y) + abs(qv_half.z * qv_right.z);
     #declare qv_half_u = abs(qv_half.x * qv_up.x) + abs(qv_half.y * qv_up.y) + abs(qv_half.z * qv_up.z);
     #declare qv_start = qv_centre + (vlength(qv_half) + 1) * qv_back;
+    // The ray of grid place (I, J); places between the grid's are allowed.
+    #macro qv_grid_ray(I, J)
+      qv_shoot(qv_scene,
+               qv_start + qv_half_r * (2 * (I + 0.5) / qv_g - 1) * qv_right
+                        + qv_half_u * (2 * (J + 0.5) / qv_g - 1) * qv_up,
+               -qv_back)
+    #end
+    // From the hit at (I, J) towards the miss one place on by (DI, DJ):
+    // halving the gap finds the outline to 1/256 of a place, so that the
+    // grid's spacing does not shift the picture to one side.
+    // The outermost place found in each of the four directions (left,
+    // right, down, up) is remembered for qv_grid_corner.
+    #declare qv_far = array [4] {-1e9, -1e9, -1e9, -1e9};
+    #declare qv_far_i = array [4];
+    #declare qv_far_j = array [4];
+    #macro qv_grid_outline(I, J, DI, DJ, Side)
+      #local In = 0;
+      #local Out = 1;
+      qv_grid_ray(I, J)
+      #local Best = qv_hit;
+      #local K = 0;
+      #while (K < 8)
+        #local Mid = (In + Out) / 2;
+        qv_grid_ray(I + Mid * DI, J + Mid * DJ)
+        #if (qv_hit_ok) #local In = Mid; #local Best = qv_hit; #else #local Out = Mid; #end
+        #local K = K + 1;
+      #end
+      #declare qv_fit[qv_fit_n] = Best;
+      #declare qv_fit_n = qv_fit_n + 1;
+      #local Far = (I + In * DI) * DI + (J + In * DJ) * DJ;
+      #if (Far > qv_far[Side])
+        #declare qv_far[Side] = Far;
+        #declare qv_far_i[Side] = I + In * DI;
+        #declare qv_far_j[Side] = J + In * DJ;
+      #end
+    #end
+    // A corner of the outline can stand between two rows or columns of the
+    // grid.  Around the outermost place (I, J) in direction (DI, DJ), lines
+    // an eighth of a place apart are each searched from one place inside to
+    // two places outside.
+    #macro qv_grid_corner(I, J, DI, DJ)
+      #local S = -8;
+      #while (S <= 8)
+        #local Bi = I + S / 8 * abs(DJ) - DI;
+        #local Bj = J + S / 8 * abs(DI) - DJ;
+        qv_grid_ray(Bi, Bj)
+        #if (qv_hit_ok)
+          #local Best = qv_hit;
+          #local In = 0;
+          #local Out = 3;
+          #local K = 0;
+          #while (K < 10)
+            #local Mid = (In + Out) / 2;
+            qv_grid_ray(Bi + Mid * DI, Bj + Mid * DJ)
+            #if (qv_hit_ok) #local In = Mid; #local Best = qv_hit; #else #local Out = Mid; #end
+            #local K = K + 1;
+          #end
+          #declare qv_fit[qv_fit_n] = Best;
+          #declare qv_fit_n = qv_fit_n + 1;
+        #end
+        #local S = S + 1;
+      #end
+    #end
     #declare qv_i = 0;
-    #while (qv_i < qv_view_grid)
+    #while (qv_i < qv_g)
       #declare qv_j = 0;
-      #while (qv_j < qv_view_grid)
-        qv_shoot(qv_scene,
-                 qv_start + qv_half_r * (2 * (qv_i + 0.5) / qv_view_grid - 1) * qv_right
-                          + qv_half_u * (2 * (qv_j + 0.5) / qv_view_grid - 1) * qv_up,
-                 -qv_back)
+      #while (qv_j < qv_g)
+        qv_grid_ray(qv_i, qv_j)
+        #declare qv_grid_hit[qv_i][qv_j] = qv_hit_ok;
         #if (qv_hit_ok)
           #declare qv_fit[qv_fit_n] = qv_hit;
           #declare qv_fit_n = qv_fit_n + 1;
@@ -356,6 +469,40 @@ global_settings { assumed_gamma 1.0 }
         #declare qv_j = qv_j + 1;
       #end
       #declare qv_i = qv_i + 1;
+    #end
+    // The outermost hit of each row and each column, moved out to the
+    // outline.
+    #declare qv_i = 0;
+    #while (qv_i < qv_g)
+      #declare qv_first_r = -1; #declare qv_last_r = -1;
+      #declare qv_first_u = -1; #declare qv_last_u = -1;
+      #declare qv_j = 0;
+      #while (qv_j < qv_g)
+        #if (qv_grid_hit[qv_j][qv_i])
+          #if (qv_first_r < 0) #declare qv_first_r = qv_j; #end
+          #declare qv_last_r = qv_j;
+        #end
+        #if (qv_grid_hit[qv_i][qv_j])
+          #if (qv_first_u < 0) #declare qv_first_u = qv_j; #end
+          #declare qv_last_u = qv_j;
+        #end
+        #declare qv_j = qv_j + 1;
+      #end
+      #if (qv_first_r >= 0)
+        qv_grid_outline(qv_first_r, qv_i, -1, 0, 0)
+        qv_grid_outline(qv_last_r, qv_i, 1, 0, 1)
+      #end
+      #if (qv_first_u >= 0)
+        qv_grid_outline(qv_i, qv_first_u, 0, -1, 2)
+        qv_grid_outline(qv_i, qv_last_u, 0, 1, 3)
+      #end
+      #declare qv_i = qv_i + 1;
+    #end
+    #if (qv_far[0] > -1e9)
+      qv_grid_corner(qv_far_i[0], qv_far_j[0], -1, 0)
+      qv_grid_corner(qv_far_i[1], qv_far_j[1], 1, 0)
+      qv_grid_corner(qv_far_i[2], qv_far_j[2], 0, -1)
+      qv_grid_corner(qv_far_i[3], qv_far_j[3], 0, 1)
     #end
     #declare qv_fit_how = "rays";
   #end
@@ -374,36 +521,90 @@ global_settings { assumed_gamma 1.0 }
   #declare qv_fit_how = "box";
 #end
 
-// Aim at the middle of what has to fit ...
+// Each point to fit, relative to qv_centre in the camera's frame: R to the
+// right, U up, B towards the camera.  With the camera Cr to the right, Cu up
+// and Cb back from qv_centre, looking along -qv_back, the point appears at
+// (R - Cr) / ((Cb - B) qv_tan_h) across the picture, -1 at the left edge of
+// the part that may be filled and 1 at the right, and likewise up.
+#declare qv_fit_r = array [qv_fit_n];
+#declare qv_fit_u = array [qv_fit_n];
+#declare qv_fit_b = array [qv_fit_n];
+#declare qv_slope_h = sqrt(1 + qv_tan_h * qv_tan_h);
+#declare qv_slope_v = sqrt(1 + qv_tan_v * qv_tan_v);
 #declare qv_c = 0;
 #while (qv_c < qv_fit_n)
-  #declare qv_r = vdot(qv_fit[qv_c] - qv_centre, qv_right);
-  #declare qv_u = vdot(qv_fit[qv_c] - qv_centre, qv_up);
+  #declare qv_rel = qv_fit[qv_c] - qv_centre;
+  #declare qv_fit_r[qv_c] = vdot(qv_rel, qv_right);
+  #declare qv_fit_u[qv_c] = vdot(qv_rel, qv_up);
+  #declare qv_fit_b[qv_c] = vdot(qv_rel, qv_back);
+  // The sides of the smallest view pyramid that holds every sphere: each
+  // side is a plane through the camera, and the camera the point where
+  // the planes of opposite sides meet.
+  #declare qv_a_r = qv_fit_r[qv_c] + qv_tan_h * qv_fit_b[qv_c] + qv_fit_rad * qv_slope_h;
+  #declare qv_b_r = qv_fit_r[qv_c] - qv_tan_h * qv_fit_b[qv_c] - qv_fit_rad * qv_slope_h;
+  #declare qv_a_u = qv_fit_u[qv_c] + qv_tan_v * qv_fit_b[qv_c] + qv_fit_rad * qv_slope_v;
+  #declare qv_b_u = qv_fit_u[qv_c] - qv_tan_v * qv_fit_b[qv_c] - qv_fit_rad * qv_slope_v;
   #if (qv_c = 0)
-    #declare qv_lo_r = qv_r; #declare qv_hi_r = qv_r;
-    #declare qv_lo_u = qv_u; #declare qv_hi_u = qv_u;
+    #declare qv_hi_r = qv_a_r; #declare qv_lo_r = qv_b_r;
+    #declare qv_hi_u = qv_a_u; #declare qv_lo_u = qv_b_u;
   #else
-    #declare qv_lo_r = min(qv_lo_r, qv_r); #declare qv_hi_r = max(qv_hi_r, qv_r);
-    #declare qv_lo_u = min(qv_lo_u, qv_u); #declare qv_hi_u = max(qv_hi_u, qv_u);
+    #declare qv_hi_r = max(qv_hi_r, qv_a_r); #declare qv_lo_r = min(qv_lo_r, qv_b_r);
+    #declare qv_hi_u = max(qv_hi_u, qv_a_u); #declare qv_lo_u = min(qv_lo_u, qv_b_u);
   #end
   #declare qv_c = qv_c + 1;
 #end
-#declare qv_look_at = qv_centre + (qv_lo_r + qv_hi_r) / 2 * qv_right
-                                + (qv_lo_u + qv_hi_u) / 2 * qv_up;
-
-// ... from just far enough: with the camera at distance D along qv_back, a
-// point that lies Depth nearer to the camera than qv_look_at lies D - Depth
-// in front of it.
-#declare qv_dist = 1e-3;
-#declare qv_c = 0;
-#while (qv_c < qv_fit_n)
-  #declare qv_rel = qv_fit[qv_c] - qv_look_at;
-  #declare qv_depth = vdot(qv_rel, qv_back) + qv_fit_rad;
-  #declare qv_dist = max(qv_dist,
-      (abs(vdot(qv_rel, qv_right)) + qv_fit_rad) / qv_tan_h + qv_depth,
-      (abs(vdot(qv_rel, qv_up)) + qv_fit_rad) / qv_tan_v + qv_depth);
-  #declare qv_c = qv_c + 1;
+#declare qv_cam_r = (qv_hi_r + qv_lo_r) / 2;
+#declare qv_cam_u = (qv_hi_u + qv_lo_u) / 2;
+// The pyramid that fits across and the one that fits up and down; the
+// camera stands where the narrower direction needs it, or at qv_distance.
+#ifdef (qv_distance)
+  #declare qv_dist = qv_distance;
+#else
+  #declare qv_dist = max((qv_hi_r - qv_lo_r) / (2 * qv_tan_h),
+                         (qv_hi_u - qv_lo_u) / (2 * qv_tan_v), 1e-3);
 #end
+
+// Shifts the camera's coordinate C (across, or up, from the points P at
+// depths B, seen from distance Dist) until what fits shows as far from the
+// picture's one edge as from the other.  The overhang beyond the middle,
+// max + min of (P - C +- Rad) / (Dist - B), falls with C, piecewise like
+// 1/depth: Newton's steps on it end in a few rounds.  In the direction in
+// which the pyramid fits exactly, C is already there.
+#macro qv_balance(P, B, Rad, Dist, C)
+  #local C1 = C;
+  #local Round = 0;
+  #local Done = 0;
+  #while (Round < 12 & !Done)
+    #local First = 1;
+    #local Max = -1e30; #local Max_depth = 1;
+    #local Min = 1e30;  #local Min_depth = 1;
+    #local I = 0;
+    #while (I < qv_fit_n)
+      #local Depth = Dist - B[I];
+      #if (Depth > 1e-9)
+        #local Hi = (P[I] - C1 + Rad) / Depth;
+        #local Lo = (P[I] - C1 - Rad) / Depth;
+        #if (Hi > Max) #local Max = Hi; #local Max_depth = Depth; #end
+        #if (Lo < Min) #local Min = Lo; #local Min_depth = Depth; #end
+        #local First = 0;
+      #end
+      #local I = I + 1;
+    #end
+    #if (First)
+      #local Done = 1;
+    #else
+      #local Step = (Max + Min) / (1 / Max_depth + 1 / Min_depth);
+      #local C1 = C1 + Step;
+      #local Done = (abs(Max + Min) < 1e-9 * (abs(Max) + abs(Min) + 1e-20));
+    #end
+    #local Round = Round + 1;
+  #end
+  C1
+#end
+
+#declare qv_cam_r = qv_balance(qv_fit_r, qv_fit_b, qv_fit_rad, qv_dist, qv_cam_r);
+#declare qv_cam_u = qv_balance(qv_fit_u, qv_fit_b, qv_fit_rad, qv_dist, qv_cam_u);
+#declare qv_look_at = qv_centre + qv_cam_r * qv_right + qv_cam_u * qv_up;
 #declare qv_camera_pos = qv_look_at + qv_dist * qv_back;
 
 #if (qv_debug)
@@ -415,7 +616,7 @@ global_settings { assumed_gamma 1.0 }
 camera {
   perspective
   location qv_camera_pos
-  sky qv_sky
+  sky qv_sky_used
   up y
   right x * qv_aspect
   angle qv_angle

@@ -11,6 +11,7 @@
 #include "core/value_readers.h"
 #include "core/vector4.h"
 #include "cells/cell.h"
+#include "cells/cell_source.h"
 #include "cells/cell24_cell.h"
 #include "cells/centre_lists.h"
 #include "cells/hypercube_cell.h"

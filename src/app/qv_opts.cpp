@@ -45,7 +45,7 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
     optind = 0;
     int c;
     bool packing_chosen = false; // -p or -n, which -P excludes
-    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:P:bREC")) != -1) {
+    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:P:bRt:EC")) != -1) {
         switch (c) {
         case 'h':
             return print_usage() ? 0 : 1;
@@ -92,6 +92,10 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
         case 'R':
             print_range = true;
             break;
+        case 't':
+            if (!read_double(optarg, offset, msg))
+                return error(msg, "t");
+            break;
         case 'E':
             section_edges = true;
             break;
@@ -115,7 +119,23 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
         return error(msg, "point");
     if (argc - optind > 1 && !read_vector4(normal, argv[optind + 1], msg))
         return error(msg, "normal");
+    if (fix_origin && offset != 0.0) {
+        vector4 u = normal;
+        normalise(u);
+        if (u.w == 0.0)
+            return error("with -f the cut moves only with the point's w: the normal needs a w component", "t");
+    }
     return std::nullopt;
+}
+
+vector4 qv_opts::cut_point() const {
+    if (offset == 0.0)
+        return point;
+    vector4 u = normal;
+    normalise(u);
+    if (fix_origin)
+        return vector4(point.x, point.y, point.z, point.w + offset / u.w);
+    return point + u * offset;
 }
 
 bool qv_opts::print_usage() {
@@ -139,6 +159,7 @@ Options
   -b        bound each section solid by a box (quicker to render)
   -R        write the range of offsets along the normal that meet the
             packing, "from to", instead of the scene
+  -t <off>  move the cut by off along the normal (an offset of -R's range)
   -E        draw the edges of each section
   -C        colour each section on its own, neighbours differently
 

@@ -198,7 +198,8 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
 
 // -R: "from to" on standard output, 17 significant digits each.
 slice_outcome write_cut_range(const qv_opts& opts, cell_source& cells) {
-    const vector4 point = opts.fix_origin ? vector4(0, 0, 0, opts.point.w) : opts.point;
+    const vector4 moved = opts.cut_point();
+    const vector4 point = opts.fix_origin ? vector4(0, 0, 0, moved.w) : moved;
     const cut_range range =
         opts.polytope.empty()
             ? packing_cut_range(opts.pack_type, opts.pack_width, point, opts.normal)
@@ -285,7 +286,7 @@ slice_outcome run_slice(const qv_opts& opts) {
         }
 
     const cell_topology topology = topology_of(*source);
-    const xform4 slice = make_slice_transform(opts.point, opts.normal, opts.fix_origin);
+    const xform4 slice = make_slice_transform(opts.cut_point(), opts.normal, opts.fix_origin);
     if (!slice_is_finite(*source, topology, slice))
         return failure("coordinates too large for the slice", "point");
 

@@ -131,6 +131,7 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "  -b        bound each section solid by a box (quicker to render)\n"
                         "  -R        write the range of offsets along the normal that meet the\n"
                         "            packing, \"from to\", instead of the scene\n"
+                        "  -t <off>  move the cut by off along the normal (an offset of -R's range)\n"
                         "  -E        draw the edges of each section\n"
                         "  -C        colour each section on its own, neighbours differently\n\n\n";
     for (const std::vector<std::string>& args :

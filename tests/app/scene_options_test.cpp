@@ -190,6 +190,17 @@ TEST(scene_options, range_of_the_sweep) {
         {{"-R", "-p", "2", "-n", "2"}, "-3 3\n"},
         // Widths far beyond what a scene could hold.
         {{"-R", "-n", "100000000"}, "-100000000 100000000\n"},
+        // -t moves the point along the unit normal, so the range moves back:
+        // 0.5 along (0,0,0,2)/2, and 2 along (1,1,1,1)/2 from -8 4.
+        {{"-R", "-n", "1", "-t", "0.5", "0,0,0,0", "0,0,0,2"}, "-1.5 0.5\n"},
+        {{"-R", "-n", "3", "-t", "2", "1,1,1,1", "1,1,1,1"}, "-10 2\n"},
+        // With -f the w moves by t / u_w: 1 along (0,0,0,-1) is -1 in w,
+        // where u·point is 1.
+        {{"-R", "-f", "-n", "1", "-t", "1", "0,0,0,0", "0,0,0,-2"}, "-2 0\n"},
+        // 16-cells of width 2 along (1,1,1,1)/2: the kept corner (2,2,2,2) at 4.
+        {{"-R", "-p", "4", "-n", "2", "0,0,0,0", "1,1,1,1"}, "-4 4\n"},
+        // The 600-cell's vertices reach 2 along each axis.
+        {{"-R", "-P", "600-cell"}, "-2 2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -198,6 +209,29 @@ TEST(scene_options, range_of_the_sweep) {
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out, c.out);
     }
+}
+
+// A cut moved with -t is the cut through the moved point: the same scene.
+TEST(scene_options, offset_moves_the_cut_along_the_normal) {
+    struct {
+        std::vector<std::string> moved, direct;
+    } cases[] = {
+        {{"-n", "2", "-t", "0.5", "0,0,0,0", "0,0,0,2"}, {"-n", "2", "0,0,0,0.5", "0,0,0,2"}},
+        {{"-n", "2", "-t", "-1", "0,0,0,0", "0,-1,0,0"}, {"-n", "2", "0,1,0,0", "0,-1,0,0"}},
+        {{"-f", "-n", "2", "-t", "1", "3,3,3,0", "0,0,0,2"}, {"-f", "-n", "2", "0,0,0,1", "0,0,0,2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.moved));
+        auto moved = run_program(c.moved);
+        auto direct = run_program(c.direct);
+        EXPECT_EQ(moved.status, 0);
+        EXPECT_EQ(moved.out, direct.out);
+    }
+    auto refused = run_program({"-f", "-t", "1", "0,0,0,0", "1,0,0,0"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "quorvel: error: option -t: with -f the cut moves only with the "
+                           "point's w: the normal needs a w component\n");
+    EXPECT_EQ(refused.out, "");
 }
 
 TEST(scene_options, range_writes_no_other_output) {

@@ -1,0 +1,165 @@
+# quorvel-common.sh: what quorvel-render and quorvel-animate share.  Sourced,
+# not run: the script sets prog (its name) and here (its directory) first.
+#
+# Finding the programs, the error exits, the checks of the scripts' own
+# option values, and the look at quorvel's command line that both scripts
+# need: which words are options, which are operands.  quorvel itself reads
+# the numbers; nothing here does.
+
+die() {
+    printf '%s: %s\n' "$prog" "$1" >&2
+    exit "${2:-1}"
+}
+
+usage_error() {
+    printf '%s: %s\n' "$prog" "$1" >&2
+    printf "Try '%s -h' for help.\n" "$prog" >&2
+    exit 2
+}
+
+# A size or a count: 1 to 99999, no sign, no leading zero.
+is_count() {
+    case $1 in
+        '' | *[!0-9]* | 0*) return 1 ;;
+    esac
+    [ "${#1}" -le 5 ]
+}
+
+qv_number_re='[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?'
+
+# A value that -D may declare: a number, a vector of two to five numbers, an
+# axis (x, -y), or a colour (rgb 1, rgb <1, 0.5, 0>, srgbt <...>).  Nothing
+# else reaches the scene text, so -D cannot smuggle in directives.
+is_declare_value() {
+    local n=$qv_number_re s='[[:space:]]*'
+    local vec="<$s$n($s,$s$n){1,4}$s>"
+    [[ $1 =~ ^$s($n|$vec|[-+]?[xyz]|s?rgb(f|t|ft)?$s($n|$vec))$s$ ]]
+}
+
+# Three numbers separated by commas, as -c takes them.
+is_direction() {
+    local n=$qv_number_re s='[[:space:]]*'
+    [[ $1 =~ ^$s$n$s,$s$n$s,$s$n$s$ ]]
+}
+
+is_positive_number() {
+    [[ $1 =~ ^([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$ ]] &&
+        awk -v x="$1" 'BEGIN { exit !(x + 0 > 0) }'
+}
+
+# The quorvel program: $QUORVEL, the one next to the script (installed), the
+# build directory beside the script's directory (source tree), PATH.
+find_quorvel() {
+    if [ -n "${QUORVEL-}" ]; then
+        quorvel=$QUORVEL
+    elif [ -x "$here/quorvel" ] && [ -f "$here/quorvel" ]; then
+        quorvel=$here/quorvel
+    elif [ -x "$here/../build/quorvel" ]; then
+        quorvel=$here/../build/quorvel
+    elif command -v quorvel >/dev/null 2>&1; then
+        quorvel=$(command -v quorvel)
+    else
+        die "cannot find quorvel: build it, put it on PATH or set QUORVEL"
+    fi
+}
+
+# Whether this quorvel has option -$1 (its usage text lists it).
+quorvel_has_option() {
+    "$quorvel" -h 2>&1 | grep -q -- "^  -$1 "
+}
+
+# quorvel's options: the letters that take a value, and those that do not.
+qv_value_letters=nopOSPt
+qv_flag_letters=hfbREC
+
+# Looks at quorvel's part of the command line as quorvel's option scanner
+# does (grouped letters, a value in the same word or the next, "--", operands
+# anywhere unless POSIXLY_CORRECT is set) and sets:
+#   qv_operand_at  the positions (from 0) of the operands
+#   qv_letters     the option letters seen, in order
+#   qv_separator_at  the position of the "--" that ends the options, if any
+# The slips it catches end the script with a usage error; everything else,
+# unknown letters too, is left for quorvel to report.  own_letters names the
+# calling script's options, which belong before the picture's name.
+scan_quorvel_args() {
+    local own_letters=$1 picture_kind=$2
+    shift 2
+    qv_operand_at=()
+    qv_letters=
+    qv_separator_at=
+    local i=0 only_operands=0 separated=0 a rest c
+    local -a args=("$@")
+    while [ "$i" -lt ${#args[@]} ]; do
+        a=${args[i]}
+        if [ "$only_operands" = 1 ]; then
+            # No operand begins with a letter; an option after "--" is the
+            # slip of giving the separator before quorvel's options.
+            if [ "$separated" = 1 ] && [[ $a == -[A-Za-z]* ]] &&
+                [[ $qv_value_letters$qv_flag_letters == *"${a:1:1}"* ]]; then
+                usage_error "'$a' comes after '--', which ends quorvel's options: put quorvel's options before '--'"
+            fi
+            qv_operand_at+=("$i")
+            i=$((i + 1))
+            continue
+        fi
+        case $a in
+            --) only_operands=1 separated=1 qv_separator_at=$i ;;
+            -?*)
+                rest=${a#-}
+                while [ -n "$rest" ]; do
+                    c=${rest:0:1}
+                    rest=${rest:1}
+                    qv_letters+=$c
+                    if [[ $qv_value_letters == *"$c"* ]]; then
+                        if [ -z "$rest" ]; then
+                            i=$((i + 1))
+                            rest=${args[i]-}
+                        fi
+                        [ "$c" != o ] ||
+                            usage_error "quorvel's option -o cannot be used here: $prog needs the scene on standard output"
+                        rest=
+                    elif [[ $qv_flag_letters != *"$c"* ]]; then
+                        # quorvel stops at the first letter it does not
+                        # know (in -1e-3,0,0,0 the 1, not the e).
+                        [[ $own_letters != *"$c"* ]] ||
+                            usage_error "-$c is an option of $prog: it goes before the $picture_kind's name"
+                        return 0
+                    fi
+                done
+                ;;
+            *)
+                qv_operand_at+=("$i")
+                if [ -n "${POSIXLY_CORRECT+set}" ]; then
+                    only_operands=1
+                fi
+                ;;
+        esac
+        i=$((i + 1))
+    done
+    if [[ $qv_letters == *R* ]]; then
+        usage_error "quorvel's option -R cannot be used here: it writes no scene"
+    fi
+}
+
+# ImageMagick's program, in imagemagick: magick (version 7) or convert.
+find_imagemagick() {
+    local c
+    imagemagick=
+    for c in magick convert; do
+        if command -v "$c" >/dev/null 2>&1 && "$c" -version 2>/dev/null | grep -q ImageMagick; then
+            imagemagick=$c
+            return 0
+        fi
+    done
+    return 1
+}
+
+# The report for an option of the script's that getopts did not know: the
+# usual slip is one of quorvel's options before the picture's name.
+unknown_option() {
+    local picture_kind=$1 c=$2
+    if [[ $qv_value_letters$qv_flag_letters == *"$c"* ]]; then
+        usage_error "-$c is an option of quorvel: quorvel's options go after the $picture_kind's name"
+    fi
+    usage_error "unknown option -$c"
+}
