@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Benchmark of the browser viewer in headless Chromium (software WebGL):
 // - one update, the section recomputed in WebAssembly, the GPU buffers
-//   refilled and a frame drawn and finished, at widths 5 and 10;
+//   refilled and a frame drawn and finished, at widths 5 and 10, and of the
+//   largest polytopes;
 // - a drag of the offset slider over 60 steps at width 5, one step per
 //   animation frame, as a user's drag delivers them.
 //
@@ -26,9 +27,12 @@ try {
   const { page } = await loadPage(viewer.context, viewer.url, '#p=1&n=5&point=0,0,0,0.5&normal=1,2,3,4');
   console.log(`update: section in WebAssembly, GPU buffers, one frame drawn (median and 95th percentile of ${reps})`);
   console.log('case                         cells  shells  with lines       without lines    of it the section');
-  for (const [packType, width, name] of [[1, 5, 'hypercubes'], [2, 5, '24-cells'], [4, 5, '16-cells'],
-    [1, 10, 'hypercubes'], [2, 10, '24-cells'], [4, 10, '16-cells']]) {
-    const result = await page.evaluate(async ({ packType, width, reps }) => {
+  const cases = [[1, 5, 'hypercubes'], [2, 5, '24-cells'], [4, 5, '16-cells'],
+    [1, 10, 'hypercubes'], [2, 10, '24-cells'], [4, 10, '16-cells']]
+    .map(([packType, width, name]) => ({ object: { packType, width }, label: `${name}, width ${width}` }))
+    .concat(['120-cell', '600-cell'].map((polytope) => ({ object: { polytope }, label: `${polytope} (one polytope)` })));
+  for (const { object, label } of cases) {
+    const result = await page.evaluate(async ({ object, reps }) => {
       const times = { lines: [], plain: [], section: [] };
       let shells = 0;
       let cells = 0;
@@ -37,7 +41,7 @@ try {
       for (let k = 0; k < reps + 2; k++) {
         // Offsets spread over the middle of the packing, so every update differs.
         const point = [0, 0, 0, 0.5 + (k % 7) * 0.1];
-        const params = { packType, width, point, normal: [1, 2, 3, 4] };
+        const params = { ...object, point, normal: [1, 2, 3, 4] };
         await nextFrame();
         const withLines = window.quorvelViewer.timeUpdate(params, true);
         await nextFrame();
@@ -50,9 +54,9 @@ try {
         cells = plain.cells;
       }
       return { times, shells, cells };
-    }, { packType, width, reps });
+    }, { object, reps });
     const f = (xs) => `${median(xs).toFixed(1)}/${percentile(xs, 0.95).toFixed(1)} ms`;
-    console.log(`${`${name}, width ${width}`.padEnd(28)} ${String(result.cells).padStart(5)}  ${String(result.shells).padStart(6)}  ` +
+    console.log(`${label.padEnd(28)} ${String(result.cells).padStart(5)}  ${String(result.shells).padStart(6)}  ` +
       `${f(result.times.lines).padEnd(16)} ${f(result.times.plain).padEnd(16)} ${f(result.times.section)}`);
   }
 

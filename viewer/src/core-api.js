@@ -26,6 +26,19 @@ export function splitShells(flat) {
   return shells;
 }
 
+// A polytope of polytopes.json ({ vertices: [[x, y, z, w], ...], facets:
+// [[polygon, ...], ...] }) in the flat layout of the module's
+// qv_set_polytope: vertex count, coordinates, facet count, then per facet
+// its polygon count and per polygon its size and vertex indices.
+export function flattenPolytope({ vertices, facets }) {
+  const flat = [vertices.length, ...vertices.flat(), facets.length];
+  for (const facet of facets) {
+    flat.push(facet.length);
+    for (const polygon of facet) flat.push(polygon.length, ...polygon);
+  }
+  return flat;
+}
+
 export class SectionCore {
   constructor(module) {
     this.module = module;
@@ -38,10 +51,24 @@ export class SectionCore {
     return code === 0 ? null : code === 1 ? 'unknown pack type' : 'bad width';
   }
 
-  // Cuts the packing; lines also refills the projected cells, exact keeps the
+  // One polytope of polytopes.json as the only cell; gives null, or the
+  // reason the module refused it.
+  setPolytope(polytope) {
+    const m = this.module;
+    const flat = flattenPolytope(polytope);
+    const data = m._qv_malloc_doubles(flat.length);
+    try {
+      m.HEAPF64.set(flat, data / 8);
+      return m._qv_set_polytope(data, flat.length) === 0 ? null : 'bad polytope data';
+    } finally {
+      m._free(data);
+    }
+  }
+
+  // Cuts the packing or polytope; lines also refills the projected cells, exact keeps the
   // sections' vertices in double. Gives the number of cells cut with volume,
   // the number of cells, and the range of offsets along the unit normal,
-  // relative to the point, in which the cut meets the packing.
+  // relative to the point, in which the cut meets the cells.
   update(point, normal, { lines = true, exact = false } = {}) {
     const m = this.module;
     m.HEAPF64.set([...point, ...normal], this.params / 8);

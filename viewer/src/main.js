@@ -1,14 +1,14 @@
 // The page: reads the fields and the address, asks the section module for
 // the section and hands its buffers to the scene. A value that does not read
 // leaves the last good section on screen and a message beside its field.
-import { loadCore } from './core.js';
+import { loadCore, loadPolytopes } from './core.js';
 import { SectionScene } from './scene.js';
 import { disposeMesh, download, sectionMesh, toGlb, toStl } from './export.js';
 import { splitShells } from './core-api.js';
-import { PACK_TYPES } from './objects.js';
+import { PACK_TYPES, POLYTOPES } from './objects.js';
 import {
-  commandLine, dot, formatHash, formatVector4, parseHash, pointAtOffset, readNormal,
-  planeOf, readPackType, readVector4, readWidth, roundForDisplay, turnInPlane, unit,
+  DEFAULTS, commandLine, dot, formatHash, formatVector4, parseHash, pointAtOffset, readNormal,
+  planeOf, readObject, readVector4, readWidth, roundForDisplay, turnInPlane, unit,
 } from './params.js';
 
 const $ = (id) => document.getElementById(id);
@@ -20,9 +20,12 @@ const TURN_PER_PIXEL = 0.01;
 
 let core;
 let view;
+// The built-in polytopes' vertices and facets, keyed by name.
+let polytopes;
 // The parameters of the section on screen; changed only by good values.
 let current = null;
-let loaded = { packType: 0, width: 0 };
+// The packing or polytope that the module holds, as objectKey gives it.
+let loaded = '';
 // The range of the slider: offsets of the cut along the unit normal.
 let range = { low: 0, high: 0 };
 
@@ -39,8 +42,10 @@ function showNote(text) {
 }
 
 function fillFields(params) {
-  fields.pack.value = String(params.packType);
+  fields.pack.value = params.polytope ?? String(params.packType);
   fields.width.value = String(params.width);
+  // A polytope has no width; the field keeps the packing's for going back.
+  fields.width.disabled = params.polytope !== null;
   fields.point.value = formatVector4(params.point);
   fields.normal.value = formatVector4(params.normal);
   fields.lines.checked = params.lines;
@@ -56,19 +61,33 @@ function setSlider() {
   $('offset-value').textContent = `${offset.toFixed(3)} (${range.low.toFixed(3)} to ${range.high.toFixed(3)})`;
 }
 
+function objectKey(params) {
+  return params.polytope ? `P=${params.polytope}` : `p=${params.packType}&n=${params.width}`;
+}
+
+// Hands the module the packing or polytope of params unless it holds it.
+// Gives { changed }, or { error } when the module refused it.
+function choose(params) {
+  const key = objectKey(params);
+  if (key === loaded) return { changed: false };
+  const refused = params.polytope
+    ? core.setPolytope(polytopes[params.polytope])
+    : core.setPacking(params.packType, params.width);
+  if (refused) return { error: refused };
+  loaded = key;
+  return { changed: true };
+}
+
 // Shows the section of params. lines: the projected cells changed too;
 // frame: point the camera at the result.
 function show(params, { lines = true, frame = false } = {}) {
   const started = performance.now();
-  if (params.packType !== loaded.packType || params.width !== loaded.width) {
-    const refused = core.setPacking(params.packType, params.width);
-    if (refused) {
-      showErrors({ pack: refused });
-      return false;
-    }
-    loaded = { packType: params.packType, width: params.width };
-    lines = true;
+  const chosen = choose(params);
+  if (chosen.error) {
+    showErrors({ pack: chosen.error });
+    return false;
   }
+  if (chosen.changed) lines = true;
   const result = core.update(params.point, params.normal, { lines });
   view.setSection(core.buffers(), lines);
   const offset = dot(unit(params.normal), params.point);
@@ -81,6 +100,7 @@ function show(params, { lines = true, frame = false } = {}) {
 
   setSlider();
   $('cut-count').textContent = String(result.shells);
+  $('cut-noun').textContent = result.shells === 1 ? 'cell' : 'cells';
   $('timing').textContent = `(section in ${(performance.now() - started).toFixed(1)} ms)`;
   $('command').textContent = commandLine(params);
   const hash = formatHash(params);
@@ -88,11 +108,15 @@ function show(params, { lines = true, frame = false } = {}) {
   return true;
 }
 
-// Reads every field; shows the section when all of them read.
+// Reads every field; shows the section when all of them read. A polytope
+// ignores the width field and keeps the packing's pack type and width.
 function applyFields({ frame = true } = {}) {
+  const object = readObject(fields.pack.value);
+  const polytope = object.value?.polytope ?? null;
+  const base = current ?? DEFAULTS;
   const reads = {
-    pack: readPackType(fields.pack.value),
-    width: readWidth(fields.width.value),
+    pack: object,
+    width: polytope ? { value: base.width } : readWidth(fields.width.value),
     point: readVector4(fields.point.value),
     normal: readNormal(fields.normal.value),
   };
@@ -101,8 +125,9 @@ function applyFields({ frame = true } = {}) {
   showErrors(errors);
   if (Object.keys(errors).length) return;
   show({
-    packType: reads.pack.value,
+    packType: reads.pack.value.packType ?? base.packType,
     width: reads.width.value,
+    polytope,
     point: reads.point.value,
     normal: reads.normal.value,
     lines: fields.lines.checked,
@@ -212,9 +237,10 @@ async function copyCommand() {
 }
 
 async function start() {
-  fields.pack.append(...PACK_TYPES.map((entry) => new Option(entry.label, String(entry.packType))));
+  fields.pack.append(...PACK_TYPES.map((entry) => new Option(entry.label, String(entry.packType))),
+    ...POLYTOPES.map((entry) => new Option(entry.label, entry.name)));
   view = new SectionScene($('view'));
-  core = await loadCore((text) => showNote(text));
+  [core, polytopes] = await Promise.all([loadCore((text) => showNote(text)), loadPolytopes()]);
 
   fields.pack.addEventListener('change', () => applyFields());
   for (const name of ['width', 'point', 'normal'])
@@ -250,10 +276,7 @@ async function start() {
 // GPU buffers, with one frame drawn and finished, without the page's text.
 window.quorvelViewer = {
   timeUpdate(params, lines) {
-    if (params.packType !== loaded.packType || params.width !== loaded.width) {
-      core.setPacking(params.packType, params.width);
-      loaded = { packType: params.packType, width: params.width };
-    }
+    choose({ polytope: null, ...params });
     const started = performance.now();
     const result = core.update(params.point, params.normal, { lines });
     const computed = performance.now();

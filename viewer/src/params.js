@@ -2,11 +2,14 @@
 // address's hash, writing the hash and the equivalent quorvel command line.
 // Pure functions, so that they run under node as well as in the page.
 
-import { PACK_TYPES, WIDTH_MAX, WIDTH_MIN, packTypeEntry } from './objects.js';
+import { PACK_TYPES, POLYTOPES, WIDTH_MAX, WIDTH_MIN, packTypeEntry, polytopeEntry } from './objects.js';
 
+// polytope: the name of the built-in polytope shown, or null for the
+// packing of packType and width.
 export const DEFAULTS = Object.freeze({
   packType: 1,
   width: 3,
+  polytope: null,
   point: [0, 0, 0, 0.5],
   normal: [1, 2, 3, 4],
   lines: true,
@@ -51,6 +54,27 @@ export function readPackType(text) {
   return { value: entry.packType };
 }
 
+export function readPolytope(text) {
+  const entry = polytopeEntry(String(text).trim());
+  if (!entry) {
+    const names = POLYTOPES.map((e) => (e.aliases ? `${e.name} (or ${e.aliases.join(', ')})` : e.name));
+    return { error: `unknown polytope; one of ${names.join(', ')}` };
+  }
+  return { value: entry.name };
+}
+
+// The object menu's value: a pack type's number or a polytope's name. Gives
+// { value: { polytope } } with polytope null for a packing, or { error }.
+export function readObject(text) {
+  const trimmed = String(text).trim();
+  if (/^\d+$/.test(trimmed)) {
+    const result = readPackType(trimmed);
+    return result.error ? result : { value: { packType: result.value, polytope: null } };
+  }
+  const result = readPolytope(trimmed);
+  return result.error ? result : { value: { polytope: result.value } };
+}
+
 // The shortest text that reads back as the same double; no negative zero.
 export function formatNumber(x) {
   return String(x === 0 ? 0 : x);
@@ -66,15 +90,16 @@ export function roundForDisplay(v) {
 }
 
 export function formatHash(params) {
-  let hash = `#p=${params.packType}&n=${params.width}` +
-    `&point=${formatVector4(params.point)}&normal=${formatVector4(params.normal)}`;
+  const object = params.polytope ? `P=${params.polytope}` : `p=${params.packType}&n=${params.width}`;
+  let hash = `#${object}&point=${formatVector4(params.point)}&normal=${formatVector4(params.normal)}`;
   if (!params.lines) hash += '&lines=0';
   return hash;
 }
 
-// Reads a hash such as #p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4 over the
-// defaults. Gives { params, errors } with errors keyed by field (pack, width,
-// point, normal, lines, hash); params is null when there is any error.
+// Reads a hash such as #p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4, or with
+// P=120-cell in place of p and n, over the defaults. Gives { params, errors }
+// with errors keyed by field (pack, width, point, normal, lines, hash);
+// params is null when there is any error.
 export function parseHash(hash) {
   const params = { ...DEFAULTS, point: [...DEFAULTS.point], normal: [...DEFAULTS.normal] };
   const errors = {};
@@ -83,14 +108,17 @@ export function parseHash(hash) {
   const readers = {
     p: ['pack', readPackType, 'packType'],
     n: ['width', readWidth, 'width'],
+    P: ['pack', readPolytope, 'polytope'],
     point: ['point', readVector4, 'point'],
     normal: ['normal', readNormal, 'normal'],
     lines: ['lines', (s) => (s === '0' || s === '1' ? { value: s === '1' } : { error: 'lines must be 0 or 1' }), 'lines'],
   };
+  const keys = new Set();
   for (const item of text.split('&')) {
     if (item === '') continue;
     const eq = item.indexOf('=');
     const key = eq < 0 ? item : item.slice(0, eq);
+    keys.add(key);
     let value;
     try {
       value = eq < 0 ? '' : decodeURIComponent(item.slice(eq + 1));
@@ -108,6 +136,9 @@ export function parseHash(hash) {
     if (result.error) errors[field] = `in the address: ${result.error}`;
     else params[name] = result.value;
   }
+  // As quorvel refuses -P with -p or -n.
+  if (keys.has('P') && (keys.has('p') || keys.has('n')))
+    errors.pack = 'in the address: P (one polytope) cannot be used with p or n';
   return { params: Object.keys(errors).length ? null : params, errors };
 }
 
@@ -117,7 +148,8 @@ export function commandLine(params) {
   const point = formatVector4(params.point);
   const normal = formatVector4(params.normal);
   const dashes = point.startsWith('-') || normal.startsWith('-') ? ' --' : '';
-  return `quorvel -p ${params.packType} -n ${params.width}${dashes} ${point} ${normal}`;
+  const object = params.polytope ? `-P ${params.polytope}` : `-p ${params.packType} -n ${params.width}`;
+  return `quorvel ${object}${dashes} ${point} ${normal}`;
 }
 
 export function unit(v) {

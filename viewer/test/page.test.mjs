@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import validator from 'gltf-validator';
 import { findChromium, loadPage, openViewer } from './browser.mjs';
-import { CUTS, cutHash } from './cuts.mjs';
+import { CUTS, cutHash, objectArgs } from './cuts.mjs';
 import { commandLine } from '../src/params.js';
 
 // The quorvel program, for the files that its -S writes, when it has -S.
@@ -76,8 +76,8 @@ test('the page loads with no console error or warning', { skip }, async () => {
 // one object per cell cut with volume.
 function shellsWritten(cut, dir) {
   const file = path.join(dir, 'section.obj');
-  execFileSync(quorvel, ['-p', String(cut.packType), '-n', String(cut.width), '-S', file, '--',
-    cut.point.join(','), cut.normal.join(',')], { stdio: ['ignore', 'ignore', 'inherit'] });
+  execFileSync(quorvel, [...objectArgs(cut), '-S', file, '--', cut.point.join(','), cut.normal.join(',')],
+    { stdio: ['ignore', 'ignore', 'inherit'] });
   return (fs.readFileSync(file, 'utf8').match(/^o /gm) ?? []).length;
 }
 
@@ -181,7 +181,8 @@ function stlTriangles(buffer) {
 test('the exports hold the shells that quorvel -S writes', { skip: skip || !quorvelWritesMeshes }, async () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-viewer-'));
   try {
-    for (const cut of [CUTS[1], CUTS[4], CUTS[8], CUTS[9]]) {
+    const polytope = CUTS.find((cut) => cut.polytope === '120-cell');
+    for (const cut of [CUTS[1], CUTS[4], CUTS[8], CUTS[9], polytope]) {
       const { page } = await loadPage(viewer.context, viewer.url, cutHash(cut));
       const save = async (id) => {
         const [download] = await Promise.all([page.waitForEvent('download'), page.click(id)]);
@@ -190,8 +191,8 @@ test('the exports hold the shells that quorvel -S writes', { skip: skip || !quor
       const written = {};
       for (const ext of ['stl', 'glb']) {
         const file = path.join(dir, `section.${ext}`);
-        execFileSync(quorvel, ['-p', String(cut.packType), '-n', String(cut.width), '-S', file, '--',
-          cut.point.join(','), cut.normal.join(',')], { stdio: ['ignore', 'ignore', 'inherit'] });
+        execFileSync(quorvel, [...objectArgs(cut), '-S', file, '--', cut.point.join(','), cut.normal.join(',')],
+          { stdio: ['ignore', 'ignore', 'inherit'] });
         written[ext] = fs.readFileSync(file);
       }
       assert.deepEqual(stlTriangles(await save('#export-stl')), stlTriangles(written.stl), cutHash(cut));
@@ -216,6 +217,8 @@ test('bad values show a message beside their field and keep the last good sectio
     ['#p=2&n=2&point=0,0,0,0&normal=0,0,0,0', 'normal'],
     ['#p=9&n=2&point=0,0,0,0&normal=0,0,1,1', 'pack'],
     ['#p=2&n=2&colour=red', 'hash'],
+    ['#P=7-cell&point=0,0,0,0&normal=0,0,1,1', 'pack'],
+    ['#P=24-cell&n=2&point=0,0,0,0&normal=0,0,1,1', 'pack'],
   ];
   for (const [hash, field] of cases) {
     await page.evaluate((h) => { window.location.hash = h; }, hash);
@@ -260,6 +263,29 @@ test('dragging turns the normal, also when it lies along the chosen axis', { ski
   const expected = [Math.cos(0.4), Math.sin(0.4), 0, 0];
   assert.ok(normal.every((x, i) => Math.abs(x - expected[i]) < 1e-6), String(normal));
   assert.match(await page.textContent('#command'), /^quorvel -p 1 -n 2 0,0,0,0 /);
+  assert.deepEqual(pageMessages(messages), []);
+  await page.close();
+});
+
+test('a polytope from the menu is sliced alone, without a width', { skip }, async () => {
+  const { page, messages } = await loadPage(viewer.context, viewer.url, '#p=2&n=2&point=0,0,0,0.5&normal=0,0,0,1');
+  const options = await page.$$eval('#pack option', (list) => list.map((o) => o.textContent));
+  assert.ok(options.includes('120-cell (one polytope)'), String(options));
+  await page.selectOption('#pack', '600-cell');
+  await page.waitForFunction(() => document.getElementById('command').textContent.startsWith('quorvel -P'));
+  assert.equal(await page.textContent('#command'), 'quorvel -P 600-cell 0,0,0,0.5 0,0,0,1');
+  assert.equal(await page.evaluate(() => window.location.hash), '#P=600-cell&point=0,0,0,0.5&normal=0,0,0,1');
+  assert.ok(await page.isDisabled('#width'));
+  assert.equal(await cutCount(page), 1);
+  assert.match(await page.textContent('#status'), /meets 1 cell with volume/);
+  // The 600-cell's vertices reach w = -2 and 2: the slider runs between.
+  const [low, high] = await page.locator('#offset').evaluate((s) => [Number(s.min), Number(s.max)]);
+  assert.ok(Math.abs(low + 2) < 1e-9 && Math.abs(high - 2) < 1e-9, `${low} to ${high}`);
+  // Back to a packing: its width again.
+  await page.selectOption('#pack', '2');
+  await page.waitForFunction(() => document.getElementById('command').textContent.startsWith('quorvel -p'));
+  assert.equal(await page.textContent('#command'), 'quorvel -p 2 -n 2 0,0,0,0.5 0,0,0,1');
+  assert.ok(!(await page.isDisabled('#width')));
   assert.deepEqual(pageMessages(messages), []);
   await page.close();
 });

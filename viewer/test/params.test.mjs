@@ -3,7 +3,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  commandLine, formatHash, parseHash, planeOf, pointAtOffset, readNormal, readVector4, readWidth, turnInPlane,
+  commandLine, formatHash, parseHash, planeOf, pointAtOffset, readNormal, readObject, readVector4, readWidth,
+  turnInPlane,
 } from '../src/params.js';
 
 test('four numbers read as quorvel reads them', () => {
@@ -32,16 +33,22 @@ test('four numbers read as quorvel reads them', () => {
 });
 
 test('the hash reads back what it wrote, and bad hashes name their field', () => {
-  const params = { packType: 2, width: 3, point: [-1, 0, 0, 0.25], normal: [1, 2, 3, 4], lines: false };
+  const params = { packType: 2, width: 3, polytope: null, point: [-1, 0, 0, 0.25], normal: [1, 2, 3, 4], lines: false };
   const hash = formatHash(params);
   assert.equal(hash, '#p=2&n=3&point=-1,0,0,0.25&normal=1,2,3,4&lines=0');
   assert.deepEqual(parseHash(hash), { params, errors: {} });
+  // A polytope has no pack type or width; the defaults stand for them.
+  const polytope = { ...params, packType: 1, polytope: '120-cell' };
+  assert.equal(formatHash(polytope), '#P=120-cell&point=-1,0,0,0.25&normal=1,2,3,4&lines=0');
+  assert.deepEqual(parseHash(formatHash(polytope)), { params: polytope, errors: {} });
+  assert.equal(parseHash('#P=tesseract').params.polytope, '8-cell');
   // Missing keys take the defaults.
   assert.deepEqual(parseHash('#n=5').params.width, 5);
   assert.equal(parseHash('').params.packType, 1);
   const bad = [
     ['#p=0', 'pack'], ['#p=2.0', 'pack'], ['#n=11', 'width'], ['#point=1,2', 'point'],
     ['#normal=0,0,0,0', 'normal'], ['#lines=yes', 'lines'], ['#zoom=2', 'hash'], ['#point=%E0%A4%A', 'hash'],
+    ['#P=7-cell', 'pack'], ['#P=', 'pack'], ['#P=24-cell&n=2', 'pack'], ['#p=1&P=5-cell', 'pack'],
   ];
   for (const [text, field] of bad) {
     const { params: read, errors } = parseHash(text);
@@ -55,6 +62,21 @@ test('the command line puts -- before an operand that begins with -', () => {
   assert.equal(commandLine(base), 'quorvel -p 2 -n 3 0,0,0,0.5 1,2,3,4');
   assert.equal(commandLine({ ...base, point: [-1, 0, 0, 0.5] }), 'quorvel -p 2 -n 3 -- -1,0,0,0.5 1,2,3,4');
   assert.equal(commandLine({ ...base, normal: [-1, 0, 0, 0] }), 'quorvel -p 2 -n 3 -- 0,0,0,0.5 -1,0,0,0');
+  // As quorvel refuses -P with -p or -n, a polytope's line has neither.
+  assert.equal(commandLine({ ...base, polytope: '600-cell' }), 'quorvel -P 600-cell 0,0,0,0.5 1,2,3,4');
+  assert.equal(commandLine({ ...base, polytope: '5-cell', point: [-1, 0, 0, 0] }), 'quorvel -P 5-cell -- -1,0,0,0 1,2,3,4');
+});
+
+test('the object menu reads a pack type or a polytope', () => {
+  const cases = [
+    ['2', { packType: 2, polytope: null }], ['24-cell', { polytope: '24-cell' }], ['tesseract', { polytope: '8-cell' }],
+    ['5', null], ['24-cells', null], ['', null],
+  ];
+  for (const [text, value] of cases) {
+    const result = readObject(text);
+    if (value) assert.deepEqual(result, { value }, text);
+    else assert.ok(result.error, text);
+  }
 });
 
 test('a drag turns the normal through an axis in a fixed plane', () => {

@@ -1,12 +1,14 @@
 // The WebAssembly module against the native library: for each cut the same
 // cells cut with volume, with the same texture classes, vertex and face
-// counts and faces, and vertices equal to 1e-12.
+// counts and faces, and vertices equal to 1e-12; the built-in polytopes'
+// data that the page hands the module, and what the module refuses.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { SectionCore, splitShells } from '../src/core-api.js';
+import { SectionCore, flattenPolytope, splitShells } from '../src/core-api.js';
+import { POLYTOPES } from '../src/objects.js';
 import { CUTS, cutLine } from './cuts.mjs';
 
 const wasmDir = process.env.QUORVEL_WASM_DIR;
@@ -16,6 +18,15 @@ async function loadModule() {
   const { default: create } = await import(path.join(wasmDir, 'quorvel_core.js'));
   const module = await create({ wasmBinary: fs.readFileSync(path.join(wasmDir, 'quorvel_core.wasm')) });
   return new SectionCore(module);
+}
+
+// polytopes.json, which tools/viewer writes beside the module.
+function readPolytopes() {
+  return JSON.parse(fs.readFileSync(path.join(wasmDir, 'polytopes.json'), 'utf8'));
+}
+
+function choose(core, polytopes, cut) {
+  return cut.polytope ? core.setPolytope(polytopes[cut.polytope]) : core.setPacking(cut.packType, cut.width);
 }
 
 // A face as a cycle: rotated to begin at its smallest index, since where a
@@ -32,12 +43,13 @@ function shells(flat) {
 
 test('the module gives the native library\'s section polyhedra', { skip: !wasmDir || !sectionTable }, async () => {
   const core = await loadModule();
+  const polytopes = readPolytopes();
   const native = execFileSync(sectionTable, { input: CUTS.map(cutLine).join('\n') + '\n', encoding: 'utf8' })
     .trim().split('\n').map((line) => shells(JSON.parse(line)));
   let compared = 0;
   CUTS.forEach((cut, c) => {
     const where = cutLine(cut);
-    assert.equal(core.setPacking(cut.packType, cut.width), null, where);
+    assert.equal(choose(core, polytopes, cut), null, where);
     const result = core.update(cut.point, cut.normal, { exact: true });
     const wasm = shells(core.exact());
     assert.equal(result.shells, native[c].length, `${where}: cells cut with volume`);
@@ -51,9 +63,62 @@ test('the module gives the native library\'s section polyhedra', { skip: !wasmDi
       compared++;
     });
   });
-  // The table is not vacuous: most cuts meet cells, the last meets none.
+  // The table is not vacuous: most cuts meet cells, the last meets none;
+  // every polytope is cut but the 16-cell beyond its vertex, and the cut in
+  // the hyperplane of a 24-cell's facet gives the octahedron.
   assert.ok(compared > 100, `only ${compared} sections compared`);
   assert.equal(native.at(-1).length, 0);
+  const polytopeShells = CUTS.map((cut, c) => (cut.polytope ? native[c].length : null)).filter((n) => n !== null);
+  assert.deepEqual(polytopeShells, [1, 1, 1, 1, 1, 1, 1, 1, 1, 0]);
+  const facet = native[CUTS.findIndex((cut) => cut.polytope === '24-cell' && cut.normal[1] === 1)][0];
+  assert.deepEqual([facet.vertices.length / 3, facet.faces.length, ...new Set(facet.faces.map((f) => f.length))], [6, 8, 3]);
+});
+
+test('the polytopes\' data holds the regular polytopes that the menu names', { skip: !wasmDir }, () => {
+  const polytopes = readPolytopes();
+  const names = POLYTOPES.flatMap((entry) => [entry.name, ...(entry.aliases ?? [])]);
+  assert.deepEqual(Object.keys(polytopes).sort(), [...names].sort());
+  // Vertices, facets, polygons per facet and corners per polygon of each.
+  const expected = {
+    '5-cell': [5, 5, 4, 3], '8-cell': [16, 8, 6, 4], 'tesseract': [16, 8, 6, 4], '16-cell': [8, 16, 4, 3],
+    '24-cell': [24, 24, 8, 3], '120-cell': [600, 120, 12, 5], '600-cell': [120, 600, 4, 3],
+  };
+  for (const [name, { vertices, facets }] of Object.entries(polytopes)) {
+    const polygons = new Set(facets.map((f) => f.length));
+    const corners = new Set(facets.flat().map((p) => p.length));
+    assert.deepEqual([vertices.length, facets.length, ...polygons, ...corners], expected[name], name);
+    // Centred at the origin, all vertices at one distance from it.
+    const radii = vertices.map((v) => Math.hypot(...v));
+    assert.ok(radii.every((r) => Math.abs(r - radii[0]) < 1e-12), name);
+    assert.ok([0, 1, 2, 3].every((i) => Math.abs(vertices.reduce((sum, v) => sum + v[i], 0)) < 1e-9), name);
+  }
+});
+
+test('the module refuses polytope data that does not read, and keeps its last choice', { skip: !wasmDir }, async () => {
+  const core = await loadModule();
+  const polytopes = readPolytopes();
+  const good = polytopes['16-cell'];
+  assert.equal(core.setPolytope(good), null);
+  const before = core.update([0, 0, 0, 0], [1, 2, 3, 4], { exact: true }).shells;
+  assert.equal(before, 1);
+  const flat = flattenPolytope(good);
+  const faulty = {
+    'four vertices': { vertices: good.vertices.slice(0, 4), facets: good.facets },
+    'an index past the vertices': { vertices: good.vertices, facets: [[[0, 1, 8], ...good.facets[0].slice(1)], ...good.facets.slice(1)] },
+    'a polygon of two corners': { vertices: good.vertices, facets: [[[0, 1], ...good.facets[0].slice(1)], ...good.facets.slice(1)] },
+    'a coordinate that is not finite': { vertices: [[Infinity, 0, 0, 0], ...good.vertices.slice(1)], facets: good.facets },
+  };
+  for (const [what, polytope] of Object.entries(faulty)) assert.equal(core.setPolytope(polytope), 'bad polytope data', what);
+  // The flat layout cut short, or with more after its end.
+  const m = core.module;
+  for (const data of [flat.slice(0, -1), [...flat, 0], [flat[0] + 0.5, ...flat.slice(1)]]) {
+    const at = m._qv_malloc_doubles(data.length);
+    m.HEAPF64.set(data, at / 8);
+    assert.equal(m._qv_set_polytope(at, data.length), 1, String(data.length));
+    m._free(at);
+  }
+  assert.equal(core.update([0, 0, 0, 0], [1, 2, 3, 4]).shells, before);
+  assert.equal(core.update([0, 0, 0, 0], [1, 2, 3, 4]).cells, 1);
 });
 
 test('the range of offsets is where the cut meets the packing', { skip: !wasmDir }, async () => {
@@ -67,4 +132,9 @@ test('the range of offsets is where the cut meets the packing', { skip: !wasmDir
   // Past either end nothing is cut; just inside it, one corner cell is.
   assert.equal(core.update([0, 0, 0, 1 - 2 * 4.5 - 1e-9], [1, 1, 1, 1]).shells, 0);
   assert.equal(core.update([0, 0, 0, 1 - 2 * 4.4], [1, 1, 1, 1]).shells, 1);
+  // The 16-cell's vertices lie at ±2 on the axes: along w, from the point
+  // 0,0,0,0.5, the cut meets it for shifts from -2.5 to 1.5.
+  core.setPolytope(readPolytopes()['16-cell']);
+  const polytope = core.update([0, 0, 0, 0.5], [0, 0, 0, 3]);
+  assert.deepEqual([polytope.low, polytope.high], [-2.5, 1.5]);
 });

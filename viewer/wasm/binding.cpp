@@ -1,5 +1,5 @@
 // The viewer's entry into the library: one call per update cuts the whole
-// packing and fills flat buffers that the page reads as typed-array views of
+// packing (or the one polytope) and fills flat buffers that the page reads as typed-array views of
 // the module's memory. The buffers live as long as the module and are reused
 // from update to update, so an update allocates only when a section outgrows
 // every earlier one.
@@ -7,6 +7,7 @@
 #include "packing_cut.h"
 
 #include "cells/centre_lists.h"
+#include "cells/polytope.h"
 #include "core/slice_frame.h"
 #include "geom/section_colours.h"
 #include "section/cut_range.h"
@@ -23,8 +24,10 @@ using namespace quorvel;
 
 struct viewer_state {
     std::unique_ptr<viewer::packing_cut> cut;
+    // Pack type 0 while a polytope is chosen.
     int pack_type = 0;
     int pack_width = 0;
+    vertex_list polytope_vertices;
 
     // The section: one shell per cell cut with volume, as a triangle soup
     // with flat normals and the shell's class colour at every vertex.
@@ -102,6 +105,66 @@ void add_exact(std::size_t cell, int texture, const section_polyhedron& s) {
     }
 }
 
+// Reads the flat layout of qv_set_polytope: whole numbers within bounds and
+// finite coordinates, the data ending where the polytope does.
+class flat_reader {
+  public:
+    flat_reader(const double* data, int length) : data_(data), length_(length) {}
+
+    bool next_int(int low, int high, int& out) {
+        if (at_ >= length_)
+            return false;
+        const double x = data_[at_++];
+        if (!(x >= low && x <= high) || x != std::floor(x))
+            return false;
+        out = static_cast<int>(x);
+        return true;
+    }
+    bool next_coordinate(double& out) {
+        if (at_ >= length_ || !std::isfinite(data_[at_]))
+            return false;
+        out = data_[at_++];
+        return true;
+    }
+    int left() const { return length_ - at_; }
+
+  private:
+    const double* data_;
+    int length_;
+    int at_ = 0;
+};
+
+bool read_polytope(flat_reader& in, polytope& p) {
+    int vertex_count = 0;
+    if (!in.next_int(5, in.left() / 4, vertex_count))
+        return false;
+    p.vertices.resize(static_cast<std::size_t>(vertex_count));
+    for (vector4& v : p.vertices)
+        for (int axis = 0; axis < 4; axis++)
+            if (!in.next_coordinate(v[axis]))
+                return false;
+    int facet_count = 0;
+    if (!in.next_int(5, in.left(), facet_count))
+        return false;
+    p.facets.resize(static_cast<std::size_t>(facet_count));
+    for (facet& f : p.facets) {
+        int polygons = 0;
+        if (!in.next_int(4, in.left(), polygons))
+            return false;
+        f.resize(static_cast<std::size_t>(polygons));
+        for (polygon& poly : f) {
+            int size = 0;
+            if (!in.next_int(3, in.left(), size))
+                return false;
+            poly.resize(static_cast<std::size_t>(size));
+            for (int& index : poly)
+                if (!in.next_int(0, vertex_count - 1, index))
+                    return false;
+        }
+    }
+    return in.left() == 0;
+}
+
 void clear_output(bool lines_too) {
     state.positions.clear();
     state.normals.clear();
@@ -127,6 +190,25 @@ int qv_set_packing(int pack_type, int pack_width) {
     state.cut = std::make_unique<viewer::packing_cut>(pack_type, pack_width);
     state.pack_type = pack_type;
     state.pack_width = pack_width;
+    state.polytope_vertices.clear();
+    clear_output(true);
+    return 0;
+}
+
+// Chooses one polytope as the only cell, given as length doubles: the vertex
+// count, x, y, z, w of each vertex, the facet count, then per facet its
+// polygon count and per polygon its size and vertex indices in cyclic order
+// (the facets as the library's hull gives them). Returns 0, or 1 for data
+// that does not read so, which leaves the last choice in place.
+int qv_set_polytope(const double* data, int length) {
+    flat_reader in(data, length);
+    polytope p;
+    if (!read_polytope(in, p))
+        return 1;
+    state.polytope_vertices = p.vertices;
+    state.cut = std::make_unique<viewer::packing_cut>(make_polytope_source(std::move(p)));
+    state.pack_type = 0;
+    state.pack_width = 0;
     clear_output(true);
     return 0;
 }
@@ -135,7 +217,7 @@ int qv_set_packing(int pack_type, int pack_width) {
 // params[4..7]. Flag with_lines also refills the projected cells, which only
 // change when the cut turns or moves across its normal; with_exact keeps the
 // sections' vertices in double. Returns the number of cells cut with volume,
-// or -1 before a packing is chosen.
+// or -1 before a packing or polytope is chosen.
 int qv_update(const double* params, int flags) {
     clear_output((flags & with_lines) != 0);
     if (!state.cut)
@@ -161,7 +243,10 @@ int qv_update(const double* params, int flags) {
         if (flags & with_exact)
             add_exact(cell, info.texture, section);
     });
-    const cut_range range = packing_cut_range(state.pack_type, state.pack_width, point, normal);
+    const cut_range range =
+        state.pack_type == 0
+            ? points_cut_range(state.polytope_vertices, point, normal)
+            : packing_cut_range(state.pack_type, state.pack_width, point, normal);
     state.info[0] = range.from;
     state.info[1] = range.to;
     return shells;
@@ -170,7 +255,7 @@ int qv_update(const double* params, int flags) {
 // Buffers of the last update: 0 positions, 1 normals, 2 colours (three floats
 // per triangle corner), 3 line points (three floats each), 4 shell starts
 // (uint32, in corners, one more than there are shells), 5 the lowest and
-// highest offset at which the cut meets the packing (two doubles), 6 the
+// highest offset at which the cut meets the cells (two doubles), 6 the
 // exact sections (doubles).
 const void* qv_buffer(int which) {
     switch (which) {
@@ -186,7 +271,8 @@ const void* qv_buffer(int which) {
 }
 
 // Counts of the last update: 0 triangle corners, 1 line points, 2 shells,
-// 3 doubles of the exact sections; 4 the cells of the packing.
+// 3 doubles of the exact sections; 4 the cells of the packing (1 for a
+// polytope).
 int qv_count(int which) {
     switch (which) {
     case 0: return static_cast<int>(state.positions.size() / 3);

@@ -1,8 +1,8 @@
 #pragma once
-// One packing cut by one hyperplane after another, as the viewer's module and
-// its native comparison program both walk it: the cells one at a time in
-// cell-number order, their vertices carried into the cut's frame, and the
-// section polyhedron of each cell that the cut crosses.
+// One packing (or one polytope) cut by one hyperplane after another, as the
+// viewer's module and its native comparison program both walk it: the cells
+// one at a time in cell-number order, their vertices carried into the cut's
+// frame, and the section polyhedron of each cell that the cut crosses.
 
 #include "cells/cell_source.h"
 #include "section/cell_topology.h"
@@ -19,7 +19,10 @@ namespace quorvel::viewer {
 class packing_cut {
   public:
     // Pack type 1 to 4 and a width of at least 1, as the caller checked.
-    packing_cut(int pack_type, int width) : source_(make_packing_source(pack_type, width)) {
+    packing_cut(int pack_type, int width) : packing_cut(make_packing_source(pack_type, width)) {}
+
+    // The cells of any source with at least one cell.
+    explicit packing_cut(std::unique_ptr<cell_source> source) : source_(std::move(source)) {
         facet_list facets;
         source_->facets(facets);
         source_->restart();

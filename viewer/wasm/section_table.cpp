@@ -1,5 +1,7 @@
 // The native side of the WebAssembly comparison: reads cuts, one a line as
-// "pack_type width px,py,pz,pw nx,ny,nz,nw", and writes per cut one line of
+// "pack_type width px,py,pz,pw nx,ny,nz,nw" or, for a built-in polytope
+// (its hull computed here), "P name px,py,pz,pw nx,ny,nz,nw", and writes per
+// cut one line of
 // JSON, a flat array that holds for every cell cut with volume its cell
 // number, texture class, vertex count and face count, its section's vertices
 // (x, y, z each), then per face its size and vertex indices. The module's
@@ -8,10 +10,12 @@
 #include "packing_cut.h"
 
 #include "cells/centre_lists.h"
+#include "cells/polytope.h"
 #include "core/slice_frame.h"
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -29,29 +33,52 @@ void put(bool& first, double value) {
     first = false;
 }
 
+// The cells of "pack_type width" or "P name", or the reason there are none.
+std::unique_ptr<viewer::packing_cut> read_cells(std::istream& in, std::string& error) {
+    std::string kind;
+    in >> kind;
+    if (kind == "P") {
+        std::string name;
+        in >> name;
+        polytope_result p = builtin_polytope(name);
+        if (!p.error.empty()) {
+            error = p.error;
+            return nullptr;
+        }
+        return std::make_unique<viewer::packing_cut>(make_polytope_source(std::move(p.value)));
+    }
+    int width = 0;
+    const int pack_type = kind.size() == 1 ? kind[0] - '0' : 0;
+    if (!(in >> width) || pack_type < 1 || pack_type > 4 || width < 1) {
+        error = "bad line";
+        return nullptr;
+    }
+    if (centre_count(pack_type, width) == 0) {
+        error = "width too large";
+        return nullptr;
+    }
+    return std::make_unique<viewer::packing_cut>(pack_type, width);
+}
+
 } // namespace
 
 int main() {
     std::string line;
     while (std::getline(std::cin, line)) {
         std::istringstream in(line);
-        int pack_type = 0;
-        int width = 0;
+        std::string error;
+        std::unique_ptr<viewer::packing_cut> cut = read_cells(in, error);
         vector4 point;
         vector4 normal;
-        if (!(in >> pack_type >> width) || !read_four(in, point) || !read_four(in, normal) ||
-            pack_type < 1 || pack_type > 4 || width < 1) {
-            std::fprintf(stderr, "section_table: bad line: %s\n", line.c_str());
+        if (cut && (!read_four(in, point) || !read_four(in, normal)))
+            error = "bad line";
+        if (!error.empty()) {
+            std::fprintf(stderr, "section_table: %s: %s\n", error.c_str(), line.c_str());
             return 1;
         }
-        if (centre_count(pack_type, width) == 0) {
-            std::fprintf(stderr, "section_table: width too large: %s\n", line.c_str());
-            return 1;
-        }
-        viewer::packing_cut cut(pack_type, width);
         bool first = true;
         std::printf("[");
-        cut.walk(make_slice_transform(point, normal, false),
+        cut->walk(make_slice_transform(point, normal, false),
                  [&](std::size_t cell, const cell_info& info, const vertex_list&,
                      const section_polyhedron& section) {
                      if (!section.has_volume)

@@ -1,0 +1,65 @@
+// One polytope as a cell source, and its vertex centroid: apart from the
+// hull, so that builds without Qhull (the viewer's WebAssembly module) slice
+// polytopes whose facets they were given.
+
+#include "cell_source.h"
+#include "polytope.h"
+
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace quorvel {
+
+namespace {
+
+class polytope_source : public cell_source {
+  public:
+    explicit polytope_source(polytope p)
+        : polytope_(std::move(p)), centre_(vertex_centroid(polytope_.vertices)) {}
+
+    std::uint64_t cell_count() const override { return 1; }
+    void facets(facet_list& facets) const override {
+        facets.insert(facets.end(), polytope_.facets.begin(), polytope_.facets.end());
+    }
+    void bounds(vector4& low, vector4& high) const override {
+        low = high = polytope_.vertices[0];
+        for (const vector4& v : polytope_.vertices)
+            for (int axis = 0; axis < 4; axis++) {
+                low[axis] = std::fmin(low[axis], v[axis]);
+                high[axis] = std::fmax(high[axis], v[axis]);
+            }
+    }
+    void restart() override { done_ = false; }
+    bool next(vertex_list& verts, cell_info& info) override {
+        if (done_)
+            return false;
+        done_ = true;
+        verts.insert(verts.end(), polytope_.vertices.begin(), polytope_.vertices.end());
+        info.centre = centre_;
+        info.texture = 1;
+        return true;
+    }
+
+  private:
+    polytope polytope_;
+    vector4 centre_;
+    bool done_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<cell_source> make_polytope_source(polytope p) {
+    return std::make_unique<polytope_source>(std::move(p));
+}
+
+vector4 vertex_centroid(const vertex_list& verts) {
+    // A sum of shares rather than a shared sum, which could overflow.
+    const double share = 1.0 / static_cast<double>(verts.size());
+    vector4 mean(0, 0, 0, 0);
+    for (const vector4& v : verts)
+        mean = mean + v * share;
+    return mean;
+}
+
+} // namespace quorvel
