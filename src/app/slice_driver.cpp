@@ -97,7 +97,7 @@ bool cell_is_finite(cell_work& work, const cell_topology& topology, const xform4
     for (std::size_t j = 0; j + 1 < work.planes.size(); j += 2) {
         const vector3& p = work.planes[j];
         const vector3& n = work.planes[j + 1];
-        if (!finite(n) || !std::isfinite(n.x * p.x + n.y * p.y + n.z * p.z))
+        if (!finite(n) || !std::isfinite(plane_offset(p, n)))
             return false;
     }
     return true;
@@ -155,11 +155,9 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
                  const xform4& slice, const qv_opts& opts, shell_mesh* mesh) {
     // -b and -E work on the section as a polyhedron, and so does the mesh; -C
     // only styles the solid.
-    const bool styled = opts.bound_solids || opts.section_edges || opts.cell_colours;
     const bool polyhedra = opts.bound_solids || opts.section_edges || mesh;
     cell_work work;
     solid_box box;
-    solid_style style;
     write_pov_header(out);
     write_section_declarations(out, opts.section_edges, opts.cell_colours);
     for (long long cell_number = 0; work.next(source, slice); cell_number++) {
@@ -177,13 +175,9 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
             if (mesh)
                 add_section_shell(*mesh, work.polyhedron,
                                   opts.cell_colours ? palette_entry : work.info.texture - 1);
-            if (!styled) {
-                write_cell_solid(out, work.planes, work.info.texture);
-                continue;
-            }
+            solid_style style;
             style.texture = work.info.texture;
-            if (opts.cell_colours)
-                style.palette_entry = palette_entry;
+            style.palette_entry = palette_entry;
             if (opts.bound_solids) {
                 box = section_solid_box(work.polyhedron, work.planes);
                 style.box = &box;

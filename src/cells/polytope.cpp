@@ -1,5 +1,6 @@
 #include "polytope.h"
 
+#include "../geom/face_edges.h"
 #include "cell24_cell.h"
 #include "hypercube_cell.h"
 
@@ -288,12 +289,8 @@ std::vector<int> sorted_copy(std::vector<int> v) {
 // Whether every side of the facet's polygons is the side of exactly two of
 // them: the facet is a closed polyhedral surface.
 bool facet_is_closed(const facet& f) {
-    std::vector<std::array<int, 2>> sides;
-    for (const polygon& poly : f)
-        for (std::size_t i = 0; i < poly.size(); i++) {
-            const int a = poly[i], b = poly[(i + 1) % poly.size()];
-            sides.push_back({std::min(a, b), std::max(a, b)});
-        }
+    std::vector<edge_key> sides;
+    add_polygon_sides(f, sides);
     std::sort(sides.begin(), sides.end());
     for (std::size_t i = 0; i < sides.size(); i += 2)
         if (i + 1 >= sides.size() || sides[i] != sides[i + 1] ||

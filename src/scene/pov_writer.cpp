@@ -152,7 +152,7 @@ void write_cell_solid(text_out& out, const plane_list& planes, const solid_style
     for (std::size_t j = 0; j < count; j++) {
         const vector3& p = planes[2 * j];
         const vector3& n = planes[2 * j + 1];
-        double d = n.x * p.x + n.y * p.y + n.z * p.z;
+        const double d = plane_offset(p, n);
         out.put("      plane { <");
         out.put_g(n.x, 6);
         out.put(", ");

@@ -52,7 +52,7 @@ solid_box section_solid_box(const section_polyhedron& section, const plane_list&
     for (std::size_t j = 0; j + 1 < planes.size(); j += 2) {
         const vector3& p = planes[j];
         const vector3& n = planes[j + 1];
-        const double d = n.x * p.x + n.y * p.y + n.z * p.z; // as the scene writes it
+        const double d = plane_offset(p, n);
         const double r = d - dot3(n, centre);
         inner = std::min(inner, r);
         const vector3 written(as_written(n.x), as_written(n.y), as_written(n.z));

@@ -18,6 +18,12 @@ inline bool meets_hyperplane(double a, double b) { return a * b < 1e-12; }
 // Whether the hyperplane w = 0 crosses the cell with these vertices.
 bool cell_is_crossed(const vertex_list& verts);
 
+// The offset d of the plane n·x = d through point p, summed in the order the
+// scene writes it.
+inline double plane_offset(const vector3& p, const vector3& n) {
+    return n.x * p.x + n.y * p.y + n.z * p.z;
+}
+
 // Per plane, a point on it and then its outward unit normal.
 using plane_list = std::vector<vector3>;
 

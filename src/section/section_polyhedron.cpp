@@ -17,8 +17,7 @@ vector3 cross3(const vector3& a, const vector3& b) {
 
 // The number of edge (p, q) in the topology's ordered edge list.
 std::size_t edge_number(const edge_index& edges, int p, int q) {
-    const edge_key key{std::min(p, q), std::max(p, q)};
-    return static_cast<std::size_t>(std::lower_bound(edges.begin(), edges.end(), key) -
+    return static_cast<std::size_t>(std::lower_bound(edges.begin(), edges.end(), side_key(p, q)) -
                                     edges.begin());
 }
 
@@ -326,9 +325,7 @@ void section_edges(const section_polyhedron& section, std::vector<std::array<int
     for (std::size_t k = 0; k < section.face_count(); k++) {
         const std::span<const int> face = section.face(k);
         for (std::size_t i = 0; i < face.size(); i++) {
-            const int a = face[i];
-            const int b = face[(i + 1) % face.size()];
-            const std::array<int, 2> e{std::min(a, b), std::max(a, b)};
+            const edge_key e = side_key(face[i], face[(i + 1) % face.size()]);
             if (std::find(edges.begin(), edges.end(), e) == edges.end())
                 edges.push_back(e);
         }
