@@ -7,14 +7,15 @@ import { disposeMesh, download, sectionMesh, toGlb, toStl } from './export.js';
 import { splitShells } from './core-api.js';
 import { PACK_TYPES, POLYTOPES } from './objects.js';
 import {
-  DEFAULTS, commandLine, dot, formatHash, formatVector4, parseHash, pointAtOffset, readNormal,
-  planeOf, readObject, readVector4, readWidth, roundForDisplay, turnInPlane, unit,
+  DEFAULTS, PARAMS, commandLine, formatHash, offsetOf, parseHash, pointAtOffset,
+  planeOf, readObject, roundForDisplay, turnInPlane, unit, updateFlags,
 } from './params.js';
 
 const $ = (id) => document.getElementById(id);
-const fields = {
-  pack: $('pack'), width: $('width'), point: $('point'), normal: $('normal'), lines: $('lines'),
-};
+// The page's fields by id, as the parameters name them.
+const FIELD_IDS = [...new Set(PARAMS.map((entry) => entry.field).filter(Boolean))];
+const fields = Object.fromEntries(FIELD_IDS.map((id) => [id, $(id)]));
+const POINT_TOO_LARGE = 'coordinates too large for the slice';
 const AXES = ['x', 'y', 'z', 'w'];
 const TURN_PER_PIXEL = 0.01;
 
@@ -29,31 +30,41 @@ let loaded = '';
 // The range of the slider: offsets of the cut along the unit normal.
 let range = { low: 0, high: 0 };
 
+// Each message beside its field; one for a field without a place of its
+// own goes with the address's.
 function showErrors(errors) {
-  for (const name of ['pack', 'width', 'point', 'normal', 'lines', 'hash']) {
-    const message = errors[name] ?? '';
-    $(`${name}-error`).textContent = message;
-    fields[name]?.classList.toggle('bad', message !== '');
+  const shown = { hash: [] };
+  for (const id of FIELD_IDS) {
+    const message = errors[id] ?? '';
+    const place = $(`${id}-error`);
+    if (place) place.textContent = message;
+    else if (message) shown.hash.push(message);
+    fields[id].classList.toggle('bad', message !== '');
   }
+  $('hash-error').textContent = [errors.hash, ...shown.hash].filter(Boolean).join('; ');
 }
 
 function showNote(text) {
   $('note').textContent = text;
 }
 
+// Puts params into the fields: a check box takes a switch, any other field
+// the parameter's text; the object menu shows the polytope or pack type.
 function fillFields(params) {
+  for (const entry of PARAMS) {
+    const field = fields[entry.field];
+    if (!field || entry.name === 'polytope' || entry.name === 'packType') continue;
+    if (field.type === 'checkbox') field.checked = Boolean(params[entry.name]);
+    else field.value = entry.write(params[entry.name]);
+  }
   fields.pack.value = params.polytope ?? String(params.packType);
-  fields.width.value = String(params.width);
   // A polytope has no width; the field keeps the packing's for going back.
   fields.width.disabled = params.polytope !== null;
-  fields.point.value = formatVector4(params.point);
-  fields.normal.value = formatVector4(params.normal);
-  fields.lines.checked = params.lines;
 }
 
 function setSlider() {
   const slider = $('offset');
-  const offset = dot(unit(current.normal), current.point);
+  const offset = offsetOf(current);
   slider.min = String(range.low);
   slider.max = String(range.high);
   slider.step = String(Math.max((range.high - range.low) / 1000, 1e-9));
@@ -88,14 +99,24 @@ function show(params, { lines = true, frame = false } = {}) {
     return false;
   }
   if (chosen.changed) lines = true;
-  const result = core.update(params.point, params.normal, { lines });
-  view.setSection(core.buffers(), lines);
-  const offset = dot(unit(params.normal), params.point);
+  const flags = updateFlags(params);
+  // Hidden lines need no refill; they get one when they are shown again.
+  flags.lines = lines && params.lines;
+  const result = core.update(params.point, params.normal, flags);
+  if (!Number.isFinite(result.low) || !Number.isFinite(result.high)) {
+    // As quorvel refuses a cut whose frame overflows: the last good one stays.
+    if (current) core.update(current.point, current.normal, { ...updateFlags(current), lines: current.lines });
+    showErrors({ point: POINT_TOO_LARGE });
+    return false;
+  }
+  view.setSection(core.buffers(), flags.lines);
+  const offset = offsetOf(params);
   range = { low: offset + result.low, high: offset + result.high };
   current = params;
   // The fields show what is on screen.
   fillFields(params);
   view.setLinesVisible(params.lines);
+  view.setTheme(params.theme);
   if (frame) view.frame();
 
   setSlider();
@@ -108,40 +129,39 @@ function show(params, { lines = true, frame = false } = {}) {
   return true;
 }
 
+// The text of a field as its parameter's reader takes it.
+function fieldText(field) {
+  return field.type === 'checkbox' ? (field.checked ? '1' : '0') : field.value;
+}
+
 // Reads every field; shows the section when all of them read. A polytope
 // ignores the width field and keeps the packing's pack type and width.
 function applyFields({ frame = true } = {}) {
   const object = readObject(fields.pack.value);
   const polytope = object.value?.polytope ?? null;
   const base = current ?? DEFAULTS;
-  const reads = {
-    pack: object,
-    width: polytope ? { value: base.width } : readWidth(fields.width.value),
-    point: readVector4(fields.point.value),
-    normal: readNormal(fields.normal.value),
-  };
+  const params = { ...base, polytope, packType: object.value?.packType ?? base.packType };
   const errors = {};
-  for (const [name, result] of Object.entries(reads)) if (result.error) errors[name] = result.error;
+  if (object.error) errors.pack = object.error;
+  for (const entry of PARAMS) {
+    const field = fields[entry.field];
+    if (!field || entry.field === 'pack' || (entry.name === 'width' && polytope)) continue;
+    const result = entry.read(fieldText(field));
+    if (result.error) errors[entry.field] = result.error;
+    else params[entry.name] = result.value;
+  }
   showErrors(errors);
   if (Object.keys(errors).length) return;
-  show({
-    packType: reads.pack.value.packType ?? base.packType,
-    width: reads.width.value,
-    polytope,
-    point: reads.point.value,
-    normal: reads.normal.value,
-    lines: fields.lines.checked,
-  }, { frame });
+  show(params, { frame });
 }
 
 // Puts the address's own text for the fields that it got wrong into them,
 // beside their messages, so that they can be corrected there.
 function fillBadFields(errors) {
-  const keys = { width: 'n', point: 'point', normal: 'normal' };
   for (const item of window.location.hash.replace(/^#/, '').split('&')) {
     const [key, ...rest] = item.split('=');
-    const field = Object.keys(keys).find((name) => keys[name] === key);
-    if (!field || !errors[field]) continue;
+    const field = PARAMS.find((entry) => entry.key === key && entry.field && entry.field !== 'pack')?.field;
+    if (!field || !errors[field] || fields[field].type === 'checkbox') continue;
     try {
       fields[field].value = decodeURIComponent(rest.join('='));
     } catch {
@@ -242,14 +262,9 @@ async function start() {
   view = new SectionScene($('view'));
   [core, polytopes] = await Promise.all([loadCore((text) => showNote(text)), loadPolytopes()]);
 
-  fields.pack.addEventListener('change', () => applyFields());
-  for (const name of ['width', 'point', 'normal'])
-    fields[name].addEventListener('change', () => applyFields());
-  fields.lines.addEventListener('change', () => {
-    if (!current) return;
-    current = { ...current, lines: fields.lines.checked };
-    show(current, { lines: false });
-  });
+  // A new object or cut is framed; a new look is not.
+  for (const id of FIELD_IDS)
+    fields[id].addEventListener('change', () => applyFields({ frame: ['pack', 'width', 'point', 'normal'].includes(id) }));
   $('offset').addEventListener('input', onSlider);
   $('frame').addEventListener('click', () => view.frame());
   $('copy').addEventListener('click', copyCommand);

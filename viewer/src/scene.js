@@ -64,6 +64,16 @@ export class SectionScene {
     this.section = new ReusedGeometry(['position', 'normal', 'color']);
     this.sectionMaterial = new THREE.MeshLambertMaterial({ vertexColors: true, side: THREE.DoubleSide });
     this.sectionMesh = new THREE.Mesh(this.section.geometry, this.sectionMaterial);
+    // The faces sit a little behind their depth, so that the edges and cell
+    // lines on them win the depth test instead of flickering into dashes.
+    this.sectionMaterial.polygonOffset = true;
+    this.sectionMaterial.polygonOffsetFactor = 1;
+    this.sectionMaterial.polygonOffsetUnits = 1;
+    this.edges = new ReusedGeometry(['position']);
+    this.edgeMaterial = new THREE.LineBasicMaterial({ color: 0x141414 });
+    this.edgeMesh = new THREE.LineSegments(this.edges.geometry, this.edgeMaterial);
+    this.edgeMesh.frustumCulled = false;
+    this.scene.add(this.edgeMesh);
     this.lines = new ReusedGeometry(['position']);
     this.lineMaterial = new THREE.LineBasicMaterial({ color: 0x303040, transparent: true, opacity: 0.35 });
     this.lineMesh = new THREE.LineSegments(this.lines.geometry, this.lineMaterial);
@@ -91,10 +101,21 @@ export class SectionScene {
   setSection(buffers, withLines) {
     this.section.set(buffers.corners, [buffers.positions, buffers.normals, buffers.colours]);
     this.sectionMesh.geometry = this.section.geometry;
+    this.edges.set(buffers.edgePoints, [buffers.edges]);
+    this.edgeMesh.geometry = this.edges.geometry;
     if (withLines) {
       this.lines.set(buffers.linePoints, [buffers.lines]);
       this.lineMesh.geometry = this.lines.geometry;
     }
+    this.requestRender();
+  }
+
+  setTheme(theme) {
+    const dark = theme === 'dark';
+    this.renderer.setClearColor(dark ? 0x15171c : 0xffffff);
+    this.lineMaterial.color.set(dark ? 0xc8d0e0 : 0x303040);
+    this.edgeMaterial.color.set(dark ? 0x050505 : 0x141414);
+    document.documentElement.dataset.theme = theme;
     this.requestRender();
   }
 
