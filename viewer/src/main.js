@@ -32,7 +32,9 @@ let range = { low: 0, high: 0 };
 
 // Each message beside its field; one for a field without a place of its
 // own goes with the address's.
+let shownErrors = {};
 function showErrors(errors) {
+  shownErrors = errors;
   const shown = { hash: [] };
   for (const id of FIELD_IDS) {
     const message = errors[id] ?? '';
@@ -67,7 +69,9 @@ function setSlider() {
   const offset = offsetOf(current);
   slider.min = String(range.low);
   slider.max = String(range.high);
-  slider.step = String(Math.max((range.high - range.low) / 1000, 1e-9));
+  // Any value, so that the slider stands where the cut is; its keys step by
+  // a hundredth of the range, Page Up and Down by a tenth (see sliderKeys).
+  slider.step = 'any';
   slider.value = String(offset);
   $('offset-value').textContent = `${offset.toFixed(3)} (${range.low.toFixed(3)} to ${range.high.toFixed(3)})`;
 }
@@ -187,6 +191,23 @@ function onSlider() {
   show({ ...current, point }, { lines: false });
 }
 
+// The slider's keys: arrows step by 1/100 of the range, Page Up and Page
+// Down by 1/10, Home and End go to the ends; never past them.
+function sliderKeys(event) {
+  const steps = { ArrowRight: 0.01, ArrowUp: 0.01, ArrowLeft: -0.01, ArrowDown: -0.01, PageUp: 0.1, PageDown: -0.1 };
+  const slider = $('offset');
+  const low = Number(slider.min);
+  const high = Number(slider.max);
+  let value;
+  if (event.key in steps) value = Number(slider.value) + steps[event.key] * (high - low);
+  else if (event.key === 'Home') value = low;
+  else if (event.key === 'End') value = high;
+  else return;
+  event.preventDefault();
+  slider.value = String(Math.min(high, Math.max(low, value)));
+  slider.dispatchEvent(new Event('input'));
+}
+
 function setupTurnPad() {
   const pad = $('turn-pad');
   for (const select of [$('axis-h'), $('axis-v')])
@@ -266,6 +287,7 @@ async function start() {
   for (const id of FIELD_IDS)
     fields[id].addEventListener('change', () => applyFields({ frame: ['pack', 'width', 'point', 'normal'].includes(id) }));
   $('offset').addEventListener('input', onSlider);
+  $('offset').addEventListener('keydown', sliderKeys);
   $('frame').addEventListener('click', () => view.frame());
   $('copy').addEventListener('click', copyCommand);
   $('export-glb').addEventListener('click', () => exportSection('glb'));
@@ -277,7 +299,7 @@ async function start() {
   if (!current) {
     // A bad address at load: show the defaults beside its messages.
     const { params } = parseHash('');
-    const errors = parseHash(window.location.hash).errors;
+    const errors = shownErrors;
     const hash = window.location.hash;
     show(params, { frame: true });
     history.replaceState(null, '', hash);

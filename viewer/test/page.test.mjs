@@ -289,3 +289,42 @@ test('a polytope from the menu is sliced alone, without a width', { skip }, asyn
   assert.deepEqual(pageMessages(messages), []);
   await page.close();
 });
+
+test('hashes that once broke the page: unknown names, a cut too far out, a vanishing normal', { skip }, async () => {
+  // [hash, field whose message shows, its text]; the defaults are shown beside it.
+  const cases = [
+    ['#constructor=1', 'hash', /unknown parameter "constructor"/],
+    ['#toString', 'hash', /unknown parameter "toString"/],
+    ['#__proto__=1', 'hash', /unknown parameter "__proto__"/],
+    ['#point=1e308,1e308,1e308,1e308', 'point', /^coordinates too large for the slice$/],
+    ['#point=1e999,0,0,0', 'point', /first number too large/],
+  ];
+  for (const [hash, field, text] of cases) {
+    const { page, messages } = await loadPage(viewer.context, viewer.url, hash);
+    assert.match(await page.textContent(`#${field}-error`), text, hash);
+    assert.ok(await page.isVisible(`#${field}-error`), hash);
+    assert.equal(await page.textContent('#command'), 'quorvel -p 1 -n 3 0,0,0,0.5 1,2,3,4', hash);
+    assert.ok((await cutCount(page)) > 0, hash);
+    assert.doesNotMatch(await page.textContent('#offset-value'), /NaN|Infinity/, hash);
+    assert.deepEqual(pageMessages(messages), [], hash);
+    await page.close();
+  }
+  // After a good cut, a point too far out (as quorvel -n 2 refuses it) keeps it on screen.
+  const { page } = await loadPage(viewer.context, viewer.url, '#p=1&n=2&point=0,0,0,0&normal=1,2,3,4');
+  const good = await cutCount(page);
+  await page.fill('#point', '1e308,1e308,1e308,1e308');
+  await page.dispatchEvent('#point', 'change');
+  assert.equal(await page.textContent('#point-error'), 'coordinates too large for the slice');
+  assert.equal(await cutCount(page), good);
+  // A normal too short to normalise stands for (0, 0, 0, 1), as in quorvel:
+  // the cut through w = 0.5 of the hypercubes of width 3, which span w from
+  // -3 to 3, and the slider at 0.5 between them.
+  await page.evaluate(() => { window.location.hash = '#p=1&n=3&point=0,0,0,0.5&normal=1e-30,0,0,0'; });
+  await page.waitForFunction(() => document.getElementById('command').textContent.includes('1e-30'));
+  const slider = await page.locator('#offset').evaluate((s) => [Number(s.min), Number(s.max), Number(s.value)]);
+  assert.deepEqual(slider, [-3, 3, 0.5]);
+  // Cut at w = 0.5 across the 3 × 3 × 3 × 3 hypercubes of side 2: the
+  // layer of 27 between w = -1 and 1.
+  assert.equal(await cutCount(page), 27);
+  await page.close();
+});
