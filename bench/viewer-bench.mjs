@@ -33,6 +33,7 @@ try {
     .concat(['120-cell', '600-cell'].map((polytope) => ({ object: { polytope }, label: `${polytope} (one polytope)` })));
   for (const { object, label } of cases) {
     const result = await page.evaluate(async ({ object, reps }) => {
+      await window.quorvelViewer.prepare(object);
       const times = { lines: [], plain: [], section: [] };
       let shells = 0;
       let cells = 0;

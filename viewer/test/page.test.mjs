@@ -267,24 +267,27 @@ test('dragging turns the normal, also when it lies along the chosen axis', { ski
   await page.close();
 });
 
-test('a polytope from the menu is sliced alone, without a width', { skip }, async () => {
-  const { page, messages } = await loadPage(viewer.context, viewer.url, '#p=2&n=2&point=0,0,0,0.5&normal=0,0,0,1');
+test('a polytope from the menu is sliced alone, without a width, through its middle', { skip }, async () => {
+  // Hypercubes of width 5 fill -5 to 5 along w: the cut at 4.645 meets the
+  // outer layer, far outside the 600-cell.
+  const { page, messages } = await loadPage(viewer.context, viewer.url, '#p=1&n=5&point=0,0,0,4.645&normal=0,0,0,1');
   const options = await page.$$eval('#pack option', (list) => list.map((o) => o.textContent));
   assert.ok(options.includes('120-cell (one polytope)'), String(options));
   await page.selectOption('#pack', '600-cell');
   await page.waitForFunction(() => document.getElementById('command').textContent.startsWith('quorvel -P'));
-  assert.equal(await page.textContent('#command'), 'quorvel -P 600-cell 0,0,0,0.5 0,0,0,1');
-  assert.equal(await page.evaluate(() => window.location.hash), '#P=600-cell&point=0,0,0,0.5&normal=0,0,0,1');
+  // The normal stays, the offset moves to the middle of the 600-cell's range.
+  assert.equal(await page.textContent('#command'), 'quorvel -P 600-cell 0,0,0,0 0,0,0,1');
+  assert.equal(await page.evaluate(() => window.location.hash), '#P=600-cell&point=0,0,0,0&normal=0,0,0,1');
   assert.ok(await page.isDisabled('#width'));
   assert.equal(await cutCount(page), 1);
-  assert.match(await page.textContent('#status'), /meets 1 cell with volume/);
+  assert.match(await page.textContent('#status'), /^The cut meets the 600-cell\./);
   // The 600-cell's vertices reach w = -2 and 2: the slider runs between.
   const [low, high] = await page.locator('#offset').evaluate((s) => [Number(s.min), Number(s.max)]);
   assert.ok(Math.abs(low + 2) < 1e-9 && Math.abs(high - 2) < 1e-9, `${low} to ${high}`);
-  // Back to a packing: its width again.
-  await page.selectOption('#pack', '2');
+  // Back to a packing: its width again, and its middle.
+  await page.selectOption('#pack', '1');
   await page.waitForFunction(() => document.getElementById('command').textContent.startsWith('quorvel -p'));
-  assert.equal(await page.textContent('#command'), 'quorvel -p 2 -n 2 0,0,0,0.5 0,0,0,1');
+  assert.equal(await page.textContent('#command'), 'quorvel -p 1 -n 5 0,0,0,0 0,0,0,1');
   assert.ok(!(await page.isDisabled('#width')));
   assert.deepEqual(pageMessages(messages), []);
   await page.close();
