@@ -563,8 +563,11 @@ async function start() {
     window.addEventListener(type, (event) => {
       if (playing && !event.target.closest?.('#play, #speed')) stopPlay();
     }, { capture: true });
-  view.onCameraMoved = (cam) => {
+  view.onCameraMoved = (moved) => {
     if (!current) return;
+    // The camera as the address holds it, so that the link shows this view.
+    const cam = moved.map((x) => Number(x.toPrecision(6)));
+    view.setCamera(cam);
     current = { ...current, cam };
     history.replaceState(null, '', formatHash(current));
   };

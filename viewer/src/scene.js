@@ -3,7 +3,7 @@
 // are reused from update to update and grow only when a section outgrows
 // them; the lights, the background, the axes gizmo and the camera.
 import {
-  AmbientLight, Box3, BufferAttribute, BufferGeometry, DirectionalLight, DoubleSide, DynamicDrawUsage,
+  Box3, BufferAttribute, BufferGeometry, DirectionalLight, DoubleSide, DynamicDrawUsage, HemisphereLight,
   LineBasicMaterial, LineSegments, MathUtils, Mesh, MeshLambertMaterial, PerspectiveCamera, Scene, Vector3,
   WebGLRenderer,
 } from 'three';
@@ -81,17 +81,18 @@ export class SectionScene {
     this.onCameraMoved = null;
     this.controls.addEventListener('end', () => this.onCameraMoved?.(this.cameraState()));
 
-    // A key light from above left of the camera and a rim light from behind
-    // it, over a low ambient: faces that turn differently differ clearly in
-    // brightness, and outlines stand out against the rim.
-    this.scene.add(new AmbientLight(0xffffff, 0.35));
-    const key = new DirectionalLight(0xffffff, 2.4);
-    key.position.set(-0.6, 0.9, 0.5);
-    const rim = new DirectionalLight(0xdde8ff, 1.1);
-    rim.position.set(0.8, -0.3, -1);
-    const fill = new DirectionalLight(0xfff0e0, 0.35);
-    fill.position.set(0.7, -0.5, 0.4);
-    this.camera.add(key, rim, fill);
+    // Sky light from above, a key light from the left of the camera and a
+    // rim light from behind on the right: faces that turn differently differ
+    // clearly in brightness (faces of a tesseract's tetrahedral and
+    // octahedral sections by 1.7:1 or more in luminance).
+    this.scene.add(new HemisphereLight(0xffffff, 0x101018, 1.1));
+    const key = new DirectionalLight(0xffffff, 1.7);
+    key.position.set(-1, -0.2, 0.4);
+    const rim = new DirectionalLight(0xdde8ff, 0.7);
+    rim.position.set(1, -0.3, -0.4);
+    // Their targets ride with the camera too, so they light from fixed
+    // directions of the view.
+    this.camera.add(key, key.target, rim, rim.target);
     this.scene.add(this.camera);
 
     this.section = new ReusedGeometry(['position', 'normal', 'color']);
