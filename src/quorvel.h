@@ -5,6 +5,7 @@
 // containers with their colours, OFF writer and reader. All names live in
 // namespace quorvel.
 
+#include "core/error.h"
 #include "core/message_buffer.h"
 #include "core/slice_frame.h"
 #include "core/text_out.h"
@@ -15,15 +16,18 @@
 #include "cells/cell24_cell.h"
 #include "cells/centre_lists.h"
 #include "cells/hypercube_cell.h"
+#include "cells/object.h"
 #include "cells/pair_cell.h"
 #include "cells/polytope.h"
 #include "cells/polytope_file.h"
 #include "cells/sixteen_cell.h"
 #include "section/cell_topology.h"
 #include "section/cut_range.h"
+#include "section/cut_walker.h"
 #include "section/edge_index.h"
 #include "section/section_planes.h"
 #include "section/section_polyhedron.h"
+#include "section/slice.h"
 #include "scene/pov_writer.h"
 #include "scene/solid_bounds.h"
 #include "geom/col_geom.h"
@@ -32,5 +36,6 @@
 #include "geom/geom_reader.h"
 #include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
+#include "geom/polygon_list.h"
 #include "geom/section_colours.h"
 #include "geom/shell_mesh.h"

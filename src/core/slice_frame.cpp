@@ -40,11 +40,4 @@ xform4 make_slice_transform(const vector4& given_point, const vector4& normal, b
     return m;
 }
 
-int texture_index(const vector4& centre, int pack_width) {
-    double s = (centre.y + centre.x) + centre.z;
-    int r = static_cast<int>(round_half_away(s));
-    int a = std::abs(r - (pack_width % 2) + 1);
-    return ((a / 2) % 2) + 1;
-}
-
 } // namespace quorvel

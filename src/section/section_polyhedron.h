@@ -25,6 +25,7 @@
 // touching face gives that one polygon.
 
 #include "../cells/cell.h"
+#include "../geom/polygon_list.h"
 #include "cell_topology.h"
 
 #include <array>
@@ -34,23 +35,12 @@
 
 namespace quorvel {
 
-struct section_polyhedron {
-    std::vector<vector3> vertices;
-    // Face k's vertex indices are face_indices[face_starts[k]] up to
-    // face_indices[face_starts[k + 1]]; face_starts has one entry more than
-    // there are faces.
-    std::vector<int> face_indices;
-    std::vector<std::size_t> face_starts{0};
+// The vertices and faces, laid out as a polygon list.
+struct section_polyhedron : polygon_list {
     bool has_volume = false;
 
-    std::size_t face_count() const { return face_starts.size() - 1; }
-    std::span<const int> face(std::size_t k) const {
-        return {face_indices.data() + face_starts[k], face_starts[k + 1] - face_starts[k]};
-    }
     void clear() {
-        vertices.clear();
-        face_indices.clear();
-        face_starts.assign(1, 0);
+        polygon_list::clear();
         has_volume = false;
     }
 
