@@ -278,7 +278,8 @@ std::string section_repr(const section_arrays& s) {
 
 std::string object_repr(const object& o) {
     if (!o.is_packing())
-        return "<quorvel.Object: a polytope>";
+        return "<quorvel.Object: a polytope of " + std::to_string(o.shape().vertices.size()) +
+               " vertices and " + std::to_string(o.shape().facets.size()) + " facets>";
     return "<quorvel.Object: packing('" + std::string(describe(o.kind()).name) +
            "', width=" + std::to_string(o.width()) + ")>";
 }
