@@ -62,8 +62,8 @@ class object {
     // A packing; throws error for a width below 1.
     static object packing(packing_kind kind, int width = 3);
     // A built-in polytope by name, or the convex hull of the points in the
-    // file of that name; throws error, or file_error for a file that could
-    // not be read.
+    // file of that name; throws error (also for an empty name), or
+    // file_error for a file that could not be read.
     static object polytope(std::string_view name_or_file);
     // The convex hull of the points; throws error.
     static object polytope(std::span<const vector4> points);

@@ -13,6 +13,8 @@
 namespace quorvel {
 
 object object::polytope(std::string_view name_or_file) {
+    if (name_or_file.empty())
+        throw error("needs a polytope name or a file name", "P");
     polytope_result p = polytope_from_name_or_file(std::string(name_or_file));
     if (!p.error.empty()) {
         if (p.error_number != 0)

@@ -35,6 +35,21 @@
 
 namespace quorvel {
 
+namespace detail {
+
+// Scratch space of cell_section, kept in the polyhedron so that a section
+// reused from cell to cell allocates nothing once it has grown.
+struct section_workspace {
+    std::vector<signed char> side;        // per cell vertex: -1, 0 (on w = 0), 1
+    std::vector<int> vertex_point;        // per cell vertex on w = 0: its section vertex
+    std::vector<int> edge_point;          // per edge crossing w = 0: its section vertex
+    std::vector<std::array<int, 2>> segments;
+    std::vector<int> points;
+    std::vector<double> angles;
+};
+
+} // namespace detail
+
 // The vertices and faces, laid out as a polygon list.
 struct section_polyhedron : polygon_list {
     bool has_volume = false;
@@ -44,16 +59,8 @@ struct section_polyhedron : polygon_list {
         has_volume = false;
     }
 
-    // Scratch space of cell_section, kept here so that a section reused from
-    // cell to cell allocates nothing once it has grown.
-    struct workspace {
-        std::vector<signed char> side;        // per cell vertex: -1, 0 (on w = 0), 1
-        std::vector<int> vertex_point;        // per cell vertex on w = 0: its section vertex
-        std::vector<int> edge_point;          // per edge crossing w = 0: its section vertex
-        std::vector<std::array<int, 2>> segments;
-        std::vector<int> points;
-        std::vector<double> angles;
-    } work;
+    using workspace = detail::section_workspace;
+    workspace work; // cell_section's own
 };
 
 // Fills section (its buffers reused) with the section of the cell whose

@@ -62,9 +62,14 @@ vector4 cut_point(const cut& where) {
         return where.point;
     vector4 u = where.normal;
     normalise(u);
-    if (where.fix_origin)
+    if (where.fix_origin) {
+        if (u.w == 0.0)
+            throw error(
+                "with -f the cut moves only with the point's w: the normal needs a w component",
+                "t");
         return vector4(where.point.x, where.point.y, where.point.z,
                        where.point.w + where.offset / u.w);
+    }
     return where.point + u * where.offset;
 }
 

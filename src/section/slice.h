@@ -37,6 +37,8 @@ struct cut {
 };
 
 // The point that the cut passes through: exactly point when offset is 0.
+// Throws error ("t") for an offset with fix_origin and a normal without w,
+// which no move of the point's w can follow.
 vector4 cut_point(const cut& where);
 // The transform that carries the cut's hyperplane onto w = 0.
 xform4 slice_transform(const cut& where);
@@ -71,8 +73,8 @@ class section : public polygon_list {
 };
 
 // The section of the object by the cut. Errors: "pack width too large: the
-// packing cannot be held in memory" (context "n") and "coordinates too large
-// for the slice" ("point").
+// packing cannot be held in memory" (context "n"), "coordinates too large for
+// the slice" ("point"), and those of cut_point.
 section slice(const object& what, const cut& where);
 
 // Whether every number that a walk's outputs would hold is finite: the cells'

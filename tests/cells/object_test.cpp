@@ -108,6 +108,7 @@ TEST(object, refusals_are_thrown) {
     };
     EXPECT_EQ(context_of([] { object::packing(packing_kind::hypercubes, 0); }),
               "n: pack width must be a minimum of 1");
+    EXPECT_EQ(context_of([] { object::polytope(""); }), "P: needs a polytope name or a file name");
     EXPECT_EQ(context_of([] { object::polytope("no-such-polytope"); }),
               "P: 'no-such-polytope' is not a built-in polytope or a file");
     const vector4 four[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 
 using namespace quorvel;
@@ -115,6 +114,9 @@ TEST(slice, refusals_are_thrown) {
     EXPECT_EQ(context_of(object::packing(packing_kind::hypercubes, 2),
                          {{1.7e308, 0, 0, 1.7e308}, {1, 0, 0, 1}}),
               "point: coordinates too large for the slice");
+    EXPECT_EQ(context_of(object::packing(packing_kind::hypercubes, 2),
+                         {{0, 0, 0, 0}, {1, 0, 0, 0}, 0.5, true}),
+              "t: with -f the cut moves only with the point's w: the normal needs a w component");
     const section s = slice(object::packing(packing_kind::hypercubes, 1), {});
     try {
         write_mesh_file("section.ply", s);
@@ -161,9 +163,6 @@ TEST(slice, mesh_files_are_those_of_the_command_line) {
             args.insert(args.end(), {"-S", theirs, "-o", "/dev/null", operand(c.where.point),
                                      operand(c.where.normal)});
             ASSERT_EQ(test::run_program(args).status, 0);
-            // The slice transform draws from rand(), as the program does from
-            // its start.
-            std::srand(1);
             write_mesh_file(ours, slice(c.what, c.where), c.colours);
             EXPECT_EQ(test::read_file(ours), test::read_file(theirs));
         }
