@@ -19,8 +19,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -264,12 +262,6 @@ py::array classes_of(py::handle self) {
     }));
 }
 
-// The slice transform draws its auxiliary direction from rand(), which the
-// command line never seeds: each slice starts the generator afresh, as a run
-// of the command line does, so that every slice has the bytes of its -S. The
-// generator's state is the process's, so slices take turns.
-std::mutex rand_mutex;
-
 std::string section_repr(const section_arrays& s) {
     return "<quorvel.Section: " + std::to_string(s.value.shells.size()) + " shells, " +
            std::to_string(s.value.vertices.size()) + " vertices, " +
@@ -372,8 +364,6 @@ PYBIND11_MODULE(quorvel, m) {
         [](py::handle what) {
             if (is_path(what)) {
                 const std::string name = file_name_of(what);
-                if (name.empty())
-                    throw error("needs a polytope name or a file name", "P");
                 const py::gil_scoped_release unlocked;
                 return object::polytope(name);
             }
@@ -410,18 +400,9 @@ PYBIND11_MODULE(quorvel, m) {
             where.normal = vector4_of(normal, "normal");
             where.offset = offset_of(offset);
             where.fix_origin = fix_origin;
-            if (fix_origin && where.offset != 0.0) {
-                vector4 u = where.normal;
-                if (normalise(u).w == 0.0)
-                    throw error("with -f the cut moves only with the point's w: the normal needs "
-                                "a w component",
-                                "t");
-            }
             section_arrays out;
             {
                 const py::gil_scoped_release unlocked;
-                const std::lock_guard<std::mutex> one_at_a_time(rand_mutex);
-                std::srand(1);
                 out.value = slice(what, where);
             }
             return out;

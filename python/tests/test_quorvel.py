@@ -1,6 +1,7 @@
 """The Python module against the command line: the same sections with the
 same bytes, arrays that match its mesh files, and its error messages."""
 
+import concurrent.futures
 import gc
 import math
 import pathlib
@@ -197,6 +198,15 @@ def test_inputs_of_any_sequence_type():
                           (np.array(POINT, dtype=np.float32), range(1, 5))]:
         assert np.array_equal(quorvel.slice(obj, point, normal).vertices, by_tuple.vertices)
     assert (obj.is_packing, obj.kind, obj.width) == (True, "pair", 3)
+
+
+def test_slices_in_threads_are_the_slices_alone():
+    obj = quorvel.packing("24-cells", width=3)
+    points = [(0, 0, 0, t / 4) for t in range(8)]
+    alone = [quorvel.slice(obj, p, NORMAL).vertices for p in points]
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        together = list(pool.map(lambda p: quorvel.slice(obj, p, NORMAL).vertices, points))
+    assert all(np.array_equal(a, b) for a, b in zip(alone, together))
 
 
 def test_cut_range(quorvel_cli):
