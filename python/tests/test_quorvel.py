@@ -133,17 +133,23 @@ TESSERACT = [[x, y, z, w] for x in (-1, 1) for y in (-1, 1) for z in (-1, 1) for
 
 
 # Sections worked out by hand. The tesseract is [-1, 1]^4; the 16-cell's
-# vertices are ±2 along each axis.
-@pytest.mark.parametrize("obj, point, normal, volume", [
-    ("tesseract", (0, 0, 0, 0), (0, 0, 0, 1), 8.0),                # the cube [-1, 1]^3
-    ("tesseract", (0, 0, 0, 0), (1, 1, 1, 1), 32 / 3),             # an octahedron of edge 2√2
-    ("16-cell", (0, 0, 0, 1), (0, 0, 0, 1), 4 / 3),                # the octahedron of radius 1
-    (TESSERACT, (0, 0, 0, 0), (0, 0, 1, 1), 8 * math.sqrt(2)),     # a square times 2√2
+# vertices are ±2 along each axis. The width-2 hypercubes have edge 2 and
+# their centres ±1, numbered with x the slowest, w the fastest, -1 first.
+@pytest.mark.parametrize("obj, point, normal, cells, volume", [
+    ("tesseract", (0, 0, 0, 0), (0, 0, 0, 1), [0], 8.0),                # the cube [-1, 1]^3
+    ("tesseract", (0, 0, 0, 0), (1, 1, 1, 1), [0], 32 / 3),             # an octahedron of edge 2√2
+    ("16-cell", (0, 0, 0, 1), (0, 0, 0, 1), [0], 4 / 3),                # the octahedron of radius 1
+    (TESSERACT, (0, 0, 0, 0), (0, 0, 1, 1), [0], 8 * math.sqrt(2)),     # a square times 2√2
+    (2, (0.5, 0, 0, 0), (1, 0, 0, 0), range(8, 16), 8.0),               # the cells with x > 0
+    (2, (0, 0, 0, 0.5), (0, 0, 0, 1), range(1, 16, 2), 8.0),            # the cells with w > 0
 ])
-def test_volumes_by_hand(obj, point, normal, volume):
-    s = quorvel.slice(quorvel.polytope(obj), point, normal)
-    assert list(s.cells) == [0] and list(s.classes) == [1]
-    assert s.volumes == pytest.approx([volume], rel=1e-12)
+def test_sections_by_hand(obj, point, normal, cells, volume):
+    what = quorvel.packing("hypercubes", width=obj) if isinstance(obj, int) else quorvel.polytope(obj)
+    s = quorvel.slice(what, point, normal)
+    assert list(s.cells) == list(cells)
+    assert s.volumes == pytest.approx([volume] * len(cells), rel=1e-12)
+    if not what.is_packing:
+        assert list(s.classes) == [1]
 
 
 def test_arrays():
