@@ -4,20 +4,20 @@
 // from update to update, so an update allocates only when a section outgrows
 // every earlier one.
 
-#include "packing_cut.h"
-
-#include "cells/centre_lists.h"
+#include "cells/object.h"
 #include "cells/polytope.h"
 #include "core/slice_frame.h"
 #include "geom/section_colours.h"
 #include "section/cut_range.h"
+#include "section/cut_walker.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
-#include <utility>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,11 +25,9 @@ namespace {
 using namespace quorvel;
 
 struct viewer_state {
-    std::unique_ptr<viewer::packing_cut> cut;
-    // Pack type 0 while a polytope is chosen.
-    int pack_type = 0;
-    int pack_width = 0;
-    vertex_list polytope_vertices;
+    // What is cut, and the walk over its cells; none before the first choice.
+    std::optional<object> what;
+    std::unique_ptr<cut_walker> walker;
 
     // The buffers of the last update, named in buffer_names.
     //
@@ -74,46 +72,34 @@ void put(std::vector<float>& out, const vector3& v) {
     out.push_back(static_cast<float>(v.z));
 }
 
-vector3 cross3(const vector3& a, const vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // Appends the section's faces as triangle fans, each with its face's normal,
 // and with edges the sides of its faces.
 void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool edges) {
     const std::vector<vector3>& v = section.vertices;
     for (std::size_t k = 0; k < section.face_count(); k++) {
         std::span<const int> face = section.face(k);
-        if (face.size() < 3)
-            continue;
-        if (edges)
+        if (edges && face.size() >= 3)
             for (std::size_t i = 0; i < face.size(); i++) {
                 put(state.edges, v[face[i]]);
                 put(state.edges, v[face[(i + 1) % face.size()]]);
             }
-        // Newell's normal: robust for any convex polygon, collinear corners too.
-        vector3 n;
-        for (std::size_t i = 0; i < face.size(); i++) {
-            const vector3& a = v[face[i]];
-            const vector3& b = v[face[(i + 1) % face.size()]];
-            n = n + cross3(a, b);
-        }
-        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        vector3 n = newell_normal(v, face);
+        const double len = length(n);
         if (len > 0)
             n = n * (1.0 / len);
-        for (std::size_t i = 1; i + 1 < face.size(); i++) {
-            for (int corner : {face[0], face[i], face[i + 1]}) {
+        for_each_fan_triangle(face, [&](int a, int b, int c) {
+            for (int corner : {a, b, c}) {
                 put(state.positions, v[corner]);
                 put(state.normals, n);
                 state.colours.push_back(static_cast<float>(colour.r));
                 state.colours.push_back(static_cast<float>(colour.g));
                 state.colours.push_back(static_cast<float>(colour.b));
             }
-        }
+        });
     }
 }
 
-void add_exact(std::size_t cell, int texture, const section_polyhedron& s) {
+void add_exact(std::uint64_t cell, int texture, const section_polyhedron& s) {
     std::vector<double>& out = state.exact;
     out.insert(out.end(), {static_cast<double>(cell), static_cast<double>(texture),
                            static_cast<double>(s.vertices.size()),
@@ -228,12 +214,11 @@ extern "C" {
 int qv_set_packing(int pack_type, int pack_width) {
     if (pack_type < 1 || pack_type > 4)
         return 1;
-    if (pack_width < 1 || centre_count(pack_type, pack_width) == 0)
+    const packing_descriptor& pack = packing_table()[static_cast<std::size_t>(pack_type - 1)];
+    if (pack_width < 1 || pack.cell_count(pack_width) == 0)
         return 2;
-    state.cut = std::make_unique<viewer::packing_cut>(pack_type, pack_width);
-    state.pack_type = pack_type;
-    state.pack_width = pack_width;
-    state.polytope_vertices.clear();
+    state.what = object::packing(pack.kind, pack_width);
+    state.walker = std::make_unique<cut_walker>(state.what->cells());
     clear_output(true);
     return 0;
 }
@@ -248,10 +233,8 @@ int qv_set_polytope(const double* data, int length) {
     polytope p;
     if (!read_polytope(in, p))
         return 1;
-    state.polytope_vertices = p.vertices;
-    state.cut = std::make_unique<viewer::packing_cut>(make_polytope_source(std::move(p)));
-    state.pack_type = 0;
-    state.pack_width = 0;
+    state.what = object::polytope(std::move(p));
+    state.walker = std::make_unique<cut_walker>(state.what->cells());
     clear_output(true);
     return 0;
 }
@@ -259,45 +242,41 @@ int qv_set_polytope(const double* data, int length) {
 // Cuts the packing by the hyperplane through params[0..3] with the normal
 // params[4..7]. Flag with_lines also refills the projected cells, which only
 // change when the cut turns or moves across its normal; with_exact keeps the
-// sections' vertices in double. Returns the number of cells cut with volume,
+// sections' vertices in double; with_edges gives the sections' edges;
+// palette_colours colours each shell by its cell's palette entry. Returns the number of cells cut with volume,
 // or -1 before a packing or polytope is chosen.
 int qv_update(const double* params, int flags) {
     clear_output((flags & with_lines) != 0);
-    if (!state.cut)
+    if (!state.walker)
         return -1;
     const vector4 point(params[0], params[1], params[2], params[3]);
     const vector4 normal(params[4], params[5], params[6], params[7]);
     const xform4 slice = make_slice_transform(point, normal, false);
-    const edge_index& edges = state.cut->topology().edges;
+    cut_walker& walker = *state.walker;
+    const edge_index& edges = walker.topology().edges;
 
     int shells = 0;
-    state.cut->walk(slice, [&](std::size_t cell, const cell_info& info, const vertex_list& verts,
-                               const section_polyhedron& section) {
+    walker.start(slice);
+    while (walker.next()) {
         if (flags & with_lines)
             for (const edge_key& e : edges) {
-                put(state.lines, vector3(verts[e[0]].x, verts[e[0]].y, verts[e[0]].z));
-                put(state.lines, vector3(verts[e[1]].x, verts[e[1]].y, verts[e[1]].z));
+                put(state.lines, walker.points()[e[0]]);
+                put(state.lines, walker.points()[e[1]]);
             }
-        if (!section.has_volume)
-            return;
-        // A polytope takes its entry as the command line does, with the
-        // default pack type and width.
-        const std::size_t entry = state.pack_type == 0
-                                      ? section_colour_index(info.centre, 1, 3)
-                                      : section_colour_index(info.centre, state.pack_type, state.pack_width);
+        if (!walker.crossed() || !walker.polyhedron().has_volume)
+            continue;
+        const int texture = walker.info().texture;
+        const std::size_t entry = state.what->colour_index(walker.info().centre);
         state.shell_palette.push_back(static_cast<std::uint32_t>(entry));
-        add_shell(section,
-                  flags & palette_colours ? cell_palette_colour(entry) : section_class_colour[info.texture - 1],
+        add_shell(walker.polyhedron(),
+                  flags & palette_colours ? cell_palette_colour(entry) : section_class_colour[texture - 1],
                   (flags & with_edges) != 0);
         state.shell_starts.push_back(static_cast<std::uint32_t>(state.positions.size() / 3));
         shells++;
         if (flags & with_exact)
-            add_exact(cell, info.texture, section);
-    });
-    const cut_range range =
-        state.pack_type == 0
-            ? points_cut_range(state.polytope_vertices, point, normal)
-            : packing_cut_range(state.pack_type, state.pack_width, point, normal);
+            add_exact(walker.cell_number(), texture, walker.polyhedron());
+    }
+    const cut_range range = cut_range_of(*state.what, point, normal);
     state.range[0] = range.from;
     state.range[1] = range.to;
     return shells;
@@ -319,7 +298,7 @@ const void* qv_buffer(int which) { return buffer_view(which).first; }
 int qv_buffer_length(int which) { return buffer_view(which).second; }
 
 // The cells of the packing (1 for a polytope), 0 before a choice.
-int qv_cell_count() { return state.cut ? static_cast<int>(state.cut->cell_count()) : 0; }
+int qv_cell_count() { return state.walker ? static_cast<int>(state.walker->cell_count()) : 0; }
 
 // Channel 0, 1 or 2 of the colour of texture class 1 or 2.
 double qv_class_colour(int texture, int channel) {
