@@ -202,7 +202,9 @@ function showLegend(params) {
     row.append(...core.palette().slice(0, 6).map(swatch), ' each cell its own colour; cells that touch differ');
     colours.append(row);
   } else if (params.polytope) {
-    colours.append(swatch(core.classColour(1)), ' the polytope\'s section');
+    const row = document.createElement('span');
+    row.append(swatch(core.classColour(1)), ' the polytope\'s section');
+    colours.append(row);
   } else {
     for (const texture of [1, 2]) {
       const row = document.createElement('span');
@@ -288,6 +290,7 @@ function onNextFrame(kind, action) {
     const actions = [...pendingInput.values()];
     pendingInput.clear();
     for (const run of actions) run();
+    view.flush();
   });
 }
 
@@ -605,15 +608,31 @@ window.quorvelViewer = {
     const started = performance.now();
     const result = core.update(params.point, params.normal, { lines });
     const computed = performance.now();
-    view.setSection(core.buffers(), lines);
+    const buffers = core.buffers();
+    view.setSection(buffers, lines);
+    // The lines as the page would show them, by their number.
+    if (lines) view.setLinesVisible(true, buffers.linePoints / 2);
     view.renderNow();
     view.renderer.getContext().finish();
     const done = performance.now();
     return { total: done - started, section: computed - started, shells: result.shells, cells: result.cells };
   },
+  // One step of the slider to offset as the page makes it, with the frame
+  // drawn and finished; gives its milliseconds and the lines' mode.
+  timeStep(offset) {
+    const started = performance.now();
+    moveTo(offset);
+    view.flush();
+    view.renderer.getContext().finish();
+    return { ms: performance.now() - started, linesMode: view.linesMode, linesShown: view.lineMesh.visible };
+  },
   // Draws the scene as it is, in the next frame.
   redraw() {
     view.requestRender();
+  },
+  // The camera as cam= takes it.
+  cameraState() {
+    return view.cameraState();
   },
   // The parameters on screen and the slider's range, for tests.
   state() {

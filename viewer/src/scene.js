@@ -85,10 +85,10 @@ export class SectionScene {
     // rim light from behind on the right: faces that turn differently differ
     // clearly in brightness (faces of a tesseract's tetrahedral and
     // octahedral sections by 1.7:1 or more in luminance).
-    this.scene.add(new HemisphereLight(0xffffff, 0x101018, 1.1));
-    const key = new DirectionalLight(0xffffff, 1.7);
+    this.scene.add(new HemisphereLight(0xffffff, 0x101018, 1.45));
+    const key = new DirectionalLight(0xffffff, 2.2);
     key.position.set(-1, -0.2, 0.4);
-    const rim = new DirectionalLight(0xdde8ff, 0.7);
+    const rim = new DirectionalLight(0xdde8ff, 0.9);
     rim.position.set(1, -0.3, -0.4);
     // Their targets ride with the camera too, so they light from fixed
     // directions of the view.
@@ -321,17 +321,24 @@ export class SectionScene {
   requestRender() {
     if (this.pending) return;
     this.pending = true;
-    requestAnimationFrame(() => {
-      this.pending = false;
-      this.draw();
-    });
+    requestAnimationFrame(() => this.flush());
   }
 
-  // Draws a frame; one with the cell lines is timed to its end, and a slow
-  // one reported.
+  // Draws the frame asked for now, if one is: input applied in a frame
+  // shows in that frame, not the next.
+  flush() {
+    if (!this.pending) return;
+    this.pending = false;
+    this.draw();
+  }
+
+  // Draws a frame. One with the cell lines is timed to its end, at most once
+  // a second as waiting for the end stalls the drawing, and a slow one
+  // reported.
   draw() {
-    const timed = this.lineMesh.visible && this.lines.count > 0;
     const started = performance.now();
+    const timed = this.lineMesh.visible && this.lines.count > 0 && started - (this.lastTimed ?? -Infinity) > 1000;
+    if (timed) this.lastTimed = started;
     this.renderer.render(this.scene, this.camera);
     if (timed) {
       this.renderer.getContext().finish();
