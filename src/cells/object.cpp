@@ -324,7 +324,7 @@ object object::packing(packing_kind kind, int width) {
     return o;
 }
 
-object object::polytope(quorvel::polytope p) {
+object object::from_polytope(quorvel::polytope p) {
     object o;
     o.shape_ = std::make_shared<const quorvel::polytope>(std::move(p));
     return o;

@@ -68,7 +68,7 @@ class object {
     // The convex hull of the points; throws error.
     static object polytope(std::span<const vector4> points);
     // A polytope whose facets are known, taken as it is (no hull is computed).
-    static object polytope(quorvel::polytope p);
+    static object from_polytope(quorvel::polytope p);
 
     bool is_packing() const { return !shape_; }
     // Packings only.
