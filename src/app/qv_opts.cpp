@@ -156,6 +156,7 @@ Options
   -P <poly> slice one convex polytope instead of a packing: 5-cell,
             8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,
             or a file of 4d points, one a line (not with -p or -n)
+            or a uniform polytope by name or diagram (-P list shows them)
   -b        bound each section solid by a box (quicker to render)
   -R        write the range of offsets along the normal that meet the
             packing, "from to", instead of the scene

@@ -9,6 +9,7 @@
 
 #include "cells/cell_source.h"
 #include "cells/polytope_file.h"
+#include "cells/uniform_polytope.h"
 #include "core/message_buffer.h"
 #include "core/slice_frame.h"
 #include "core/text_out.h"
@@ -191,6 +192,17 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
 }
 
 // -R: "from to" on standard output, 17 significant digits each.
+// Ends a run whose output went to standard output.
+slice_outcome finish_standard_output(text_out& out) {
+    int error_number = 0;
+    if (!finish_output(out, stdout, &error_number)) {
+        if (error_number == EPIPE)
+            return {1, "", "", true};
+        return failure("could not write to standard output");
+    }
+    return {};
+}
+
 slice_outcome write_cut_range(const qv_opts& opts, cell_source& cells) {
     const vector4 moved = opts.cut_point();
     const vector4 point = opts.fix_origin ? vector4(0, 0, 0, moved.w) : moved;
@@ -206,13 +218,15 @@ slice_outcome write_cut_range(const qv_opts& opts, cell_source& cells) {
     out.put(' ');
     out.put_g(range.to, 17);
     out.put('\n');
-    int error_number = 0;
-    if (!finish_output(out, stdout, &error_number)) {
-        if (error_number == EPIPE)
-            return {1, "", "", true};
-        return failure("could not write to standard output");
-    }
-    return {};
+    return finish_standard_output(out);
+}
+
+// -P list: every name of a uniform polytope with its diagram.
+slice_outcome write_polytope_list() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    text_out out(stdout);
+    out.put(uniform_polytope_listing());
+    return finish_standard_output(out);
 }
 
 // The OFF file of the projected cells, from a second pass over the cells:
@@ -254,6 +268,8 @@ slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
 } // namespace
 
 slice_outcome run_slice(const qv_opts& opts) {
+    if (opts.polytope == "list")
+        return write_polytope_list();
     std::unique_ptr<cell_source> source;
     if (opts.polytope.empty()) {
         source = make_packing_source(opts.pack_type, opts.pack_width);
