@@ -108,7 +108,8 @@ constexpr std::array rows{
     option_row{'P', "polytope", "poly",
                "slice one convex polytope instead of a packing: 5-cell,\n"
                "8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,\n"
-               "or a file of 4d points, one a line (not with -p or -n)",
+               "or a file of 4d points, one a line (not with -p or -n)\n"
+               "or a uniform polytope by name or diagram (-P list shows them)",
                polytope},
     option_row{'b', "bound", nullptr, "bound each section solid by a box (quicker to render)",
                set_flag<&qv_opts::bound_solids>},

@@ -11,6 +11,7 @@
 
 #include "cells/cell_source.h"
 #include "cells/object.h"
+#include "cells/uniform_polytope.h"
 #include "core/error.h"
 #include "core/message_buffer.h"
 #include "core/text_out.h"
@@ -107,6 +108,18 @@ slice_outcome write_cut_range(const qv_opts& opts, const object& what) {
     return {};
 }
 
+// -P list: every name of a uniform polytope with its diagram.
+slice_outcome write_polytope_list() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    text_out out(stdout);
+    out.put(uniform_polytope_listing());
+    int error_number = 0;
+    if (!finish_output(out, stdout, &error_number))
+        return error_number == EPIPE ? slice_outcome{1, "", "", true}
+                                     : failure("could not write to standard output");
+    return {};
+}
+
 // The OFF file of the projected cells, from a second pass over the cells:
 // all vertices, cell after cell, then every facet's polygons, a polygon that
 // two facets share once for each.
@@ -153,6 +166,8 @@ packing_kind packing_of_pack_type(int pack_type) {
 } // namespace
 
 slice_outcome run_slice(const qv_opts& opts) {
+    if (opts.polytope == "list")
+        return write_polytope_list();
     std::optional<object> what;
     try {
         what = opts.polytope.empty()

@@ -31,8 +31,8 @@ bool is_even_permutation(const std::array<int, 4>& perm) {
     return inversions % 2 == 0;
 }
 
-// Appends every distinct point whose coordinates are a permutation of base
-// (an even one when even_only) with any signs on the non-zero ones.
+} // namespace
+
 void add_signed_permutations(vertex_list& out, std::array<double, 4> base, bool even_only) {
     std::array<int, 4> perm{0, 1, 2, 3};
     do {
@@ -57,6 +57,8 @@ void add_signed_permutations(vertex_list& out, std::array<double, 4> base, bool 
         }
     } while (std::next_permutation(perm.begin(), perm.end()));
 }
+
+namespace {
 
 vertex_list five_cell_vertices() {
     const double a = 1 / std::sqrt(10.0), b = 1 / std::sqrt(6.0), c = 1 / std::sqrt(3.0);
@@ -202,7 +204,9 @@ qhull_run run_qhull(const vertex_list& points) {
     qh_zero(qh, errors);
     // Qhull's defaults for 4-d merge facets that are coplanar within its
     // round-off; the pieces left are merged below by the stated tolerance.
-    char command[] = "qhull";
+    // Q14 merges the pinched vertices of a duplicated ridge, on which the
+    // hulls of the larger uniform polytopes otherwise fail.
+    char command[] = "qhull Q14";
     const int status = qh_new_qhull(qh, 4, static_cast<int>(points.size()), coords.data(), False,
                                     command, nullptr, errors);
     if (status == 0) {

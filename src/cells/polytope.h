@@ -4,6 +4,7 @@
 
 #include "cell.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ std::span<const std::string_view> builtin_polytope_names();
 // The vertices of a built-in polytope, centred at the origin; empty for a
 // name that is not one.
 vertex_list builtin_polytope_vertices(std::string_view name);
+
+// Appends every distinct point whose coordinates are a permutation of base
+// (an even one when even_only) with any signs on the non-zero ones.
+void add_signed_permutations(vertex_list& out, std::array<double, 4> base, bool even_only);
 
 // The convex hull of points, computed by Qhull. Points inside the hull, or
 // on it but not at a corner, are dropped; the vertices keep the points' order.

@@ -2,6 +2,7 @@
 
 #include "../core/message_buffer.h"
 #include "../core/value_readers.h"
+#include "uniform_polytope.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -82,6 +83,8 @@ point_list_result read_polytope_file(const std::string& path) {
 polytope_result polytope_from_name_or_file(const std::string& name) {
     if (!builtin_polytope_vertices(name).empty())
         return builtin_polytope(name);
+    if (std::optional<polytope_result> uniform = uniform_polytope(name))
+        return std::move(*uniform);
     point_list_result points = read_polytope_file(name);
     if (points.error_number == ENOENT)
         return {{}, "'" + name + "' is not a built-in polytope or a file"};

@@ -4,6 +4,7 @@
 
 #include "cells/polytope.h"
 #include "cells/sixteen_cell.h"
+#include "cells/uniform_polytope.h"
 #include "core/slice_frame.h"
 #include "section/section_planes.h"
 
@@ -331,4 +332,69 @@ TEST(polytope_section, volumes_of_tilted_cuts_of_the_honeycomb) {
         EXPECT_NEAR(total_got, total_expected, 1e-8);
     }
     EXPECT_GT(with_volume, 100);
+}
+
+TEST(polytope_section, volumes_of_tilted_cuts_of_uniform_polytopes) {
+    // The truncated tesseract x4x3o3o has the vertices (1 + √2, 1 + √2, 1 + √2, 1)
+    // permuted, with any signs: its truncated cubes lie in |x_i| = 1 + √2, its
+    // tetrahedra in |x| + |y| + |z| + |w| = 4 + 3√2. The duoprism x5o x7o is
+    // the pentagon of edge 2 (sides at the angles 2kπ/5, apothem 1/tan(π/5))
+    // times the heptagon likewise. The rectified 600-cell o3x3o5o has an
+    // icosahedron about each vertex direction of the 600-cell and an
+    // octahedron about each of its cells, the directions of the 120-cell
+    // mirrored in x = y.
+    const double a = 1 + std::sqrt(2.0), pi = std::acos(-1.0);
+    std::vector<half_space> truncated_tesseract;
+    for (int axis = 0; axis < 4; axis++)
+        for (double s : {1.0, -1.0}) {
+            vector4 u(0, 0, 0, 0);
+            u[axis] = s;
+            truncated_tesseract.push_back({u, a});
+        }
+    for (int signs = 0; signs < 16; signs++) {
+        vector4 u(0, 0, 0, 0);
+        for (int axis = 0; axis < 4; axis++)
+            u[axis] = (signs >> axis) & 1 ? -1 : 1;
+        truncated_tesseract.push_back({u, 1 + 3 * a});
+    }
+    std::vector<half_space> duoprism;
+    for (int k = 0; k < 5; k++)
+        duoprism.push_back({{std::cos(2 * pi * k / 5), std::sin(2 * pi * k / 5), 0, 0}, 1 / std::tan(pi / 5)});
+    for (int k = 0; k < 7; k++)
+        duoprism.push_back({{0, 0, std::cos(2 * pi * k / 7), std::sin(2 * pi * k / 7)}, 1 / std::tan(pi / 7)});
+    const std::optional<polytope_result> rectified = uniform_polytope("o3x3o5o");
+    ASSERT_TRUE(rectified.has_value());
+    vertex_list cell_directions = builtin_polytope_vertices("120-cell");
+    for (vector4& v : cell_directions)
+        std::swap(v.x, v.y);
+    std::vector<half_space> rectified_600 =
+        dual_inequalities(rectified->value.vertices, builtin_polytope_vertices("600-cell"), 12);
+    const std::vector<half_space> octahedra = dual_inequalities(rectified->value.vertices, cell_directions, 6);
+    rectified_600.insert(rectified_600.end(), octahedra.begin(), octahedra.end());
+    struct {
+        const char* diagram;
+        std::vector<half_space> inequalities;
+        double reach;
+    } cases[] = {
+        {"x4x3o3o", truncated_tesseract, 3},
+        {"x5o x7o", duoprism, 2.5},
+        {"o3x3o5o", rectified_600, 6},
+    };
+    std::mt19937 random(20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diagram);
+        const std::optional<polytope_result> p = uniform_polytope(c.diagram);
+        ASSERT_TRUE(p.has_value());
+        ASSERT_EQ(p->error, "");
+        const vector4 centre = vertex_centroid(p->value.vertices);
+        int with_volume = 0;
+        for (int trial = 0; trial < 6; trial++) {
+            const xform4 m = random_cut(random, c.reach);
+            const double expected = volume(inequality_section(c.inequalities, m));
+            const double got = volume(library_section(p->value.vertices, p->value.facets, centre, m));
+            EXPECT_NEAR(got, expected, 1e-9 * std::fmax(1, expected)) << trial;
+            with_volume += expected > 1;
+        }
+        EXPECT_GE(with_volume, 4);
+    }
 }
