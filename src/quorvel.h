@@ -8,6 +8,7 @@
 #include "core/message_buffer.h"
 #include "core/slice_frame.h"
 #include "core/text_out.h"
+#include "core/tolerances.h"
 #include "core/value_readers.h"
 #include "core/vector4.h"
 #include "cells/cell.h"

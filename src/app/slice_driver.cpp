@@ -75,9 +75,11 @@ struct cell_work {
 
     // The section planes of a crossed cell; the number of cut facets without
     // a usable normal.
-    std::size_t section(const cell_topology& topology, const xform4& slice) {
+    std::size_t section(const cell_topology& topology, const xform4& slice,
+                        const section_tolerance& tolerance) {
         planes.clear();
-        return section_planes(verts, topology.vertex_sets, apply(slice, info.centre), planes);
+        return section_planes(verts, topology.vertex_sets, apply(slice, info.centre), planes,
+                              tolerance);
     }
 };
 
@@ -87,13 +89,14 @@ bool finite(const vector3& v) {
 
 // Whether every number that the outputs would hold for the cell is finite:
 // its points and, when it is crossed, its planes as the scene writes them.
-bool cell_is_finite(cell_work& work, const cell_topology& topology, const xform4& slice) {
+bool cell_is_finite(cell_work& work, const cell_topology& topology, const xform4& slice,
+                    const section_tolerance& tolerance) {
     for (const vector3& p : work.points)
         if (!finite(p))
             return false;
-    if (!cell_is_crossed(work.verts))
+    if (!cell_is_crossed(work.verts, tolerance))
         return true;
-    work.section(topology, slice);
+    work.section(topology, slice, tolerance);
     for (std::size_t j = 0; j + 1 < work.planes.size(); j += 2) {
         const vector3& p = work.planes[j];
         const vector3& n = work.planes[j + 1];
@@ -107,7 +110,8 @@ bool cell_is_finite(cell_work& work, const cell_topology& topology, const xform4
 // affine, so every vertex lies within the images of the bounding box's
 // corners; while those stay far from overflow, so does everything computed
 // from the vertices. Beyond that, every cell is worked out once to see.
-bool slice_is_finite(cell_source& source, const cell_topology& topology, const xform4& slice) {
+bool slice_is_finite(cell_source& source, const cell_topology& topology, const xform4& slice,
+                     const section_tolerance& tolerance) {
     vector4 low, high;
     source.bounds(low, high);
     double largest = 0.0;
@@ -127,7 +131,7 @@ bool slice_is_finite(cell_source& source, const cell_topology& topology, const x
     cell_work work;
     bool finite_cells = true;
     while (finite_cells && work.next(source, slice))
-        finite_cells = cell_is_finite(work, topology, slice);
+        finite_cells = cell_is_finite(work, topology, slice, tolerance);
     source.restart();
     return finite_cells;
 }
@@ -152,7 +156,8 @@ void add_section_shell(shell_mesh& mesh, const section_polyhedron& section, int 
 }
 
 void write_scene(text_out& out, cell_source& source, const cell_topology& topology,
-                 const xform4& slice, const qv_opts& opts, shell_mesh* mesh) {
+                 const xform4& slice, const section_tolerance& tolerance, const qv_opts& opts,
+                 shell_mesh* mesh) {
     // -b and -E work on the section as a polyhedron, and so does the mesh; -C
     // only styles the solid.
     const bool polyhedra = opts.bound_solids || opts.section_edges || mesh;
@@ -163,15 +168,15 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
     for (long long cell_number = 0; work.next(source, slice); cell_number++) {
         write_cell_arrays(out, cell_number, work.points, topology.edges);
         write_cell_shapes(out, cell_number);
-        if (cell_is_crossed(work.verts)) {
-            for (std::size_t k = work.section(topology, slice); k > 0; k--)
+        if (cell_is_crossed(work.verts, tolerance)) {
+            for (std::size_t k = work.section(topology, slice, tolerance); k > 0; k--)
                 std::fputs("found cell without normal\n", stderr);
             const int palette_entry =
                 opts.cell_colours ? static_cast<int>(section_colour_index(
                                         work.info.centre, opts.pack_type, opts.pack_width))
                                   : -1;
             if (polyhedra)
-                cell_section(work.verts, topology, work.polyhedron);
+                cell_section(work.verts, topology, work.polyhedron, tolerance);
             if (mesh)
                 add_section_shell(*mesh, work.polyhedron,
                                   opts.cell_colours ? palette_entry : work.info.texture - 1);
@@ -179,12 +184,12 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
             style.texture = work.info.texture;
             style.palette_entry = palette_entry;
             if (opts.bound_solids) {
-                box = section_solid_box(work.polyhedron, work.planes);
+                box = section_solid_box(work.polyhedron, work.planes, tolerance);
                 style.box = &box;
             }
             write_cell_solid(out, work.planes, style);
             if (opts.section_edges && work.polyhedron.has_volume)
-                write_section_edges(out, work.polyhedron, work.edges);
+                write_section_edges(out, work.polyhedron, work.edges, tolerance);
         }
     }
     write_pov_footer(out);
@@ -255,12 +260,14 @@ slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
 
 slice_outcome run_slice(const qv_opts& opts) {
     std::unique_ptr<cell_source> source;
+    section_tolerance tolerance; // the packings' cells' size
     if (opts.polytope.empty()) {
         source = make_packing_source(opts.pack_type, opts.pack_width);
     } else {
         polytope_result polytope = polytope_from_name_or_file(opts.polytope);
         if (!polytope.error.empty())
             return failure(polytope.error, "P");
+        tolerance = section_tolerance::for_radius(polytope_radius(polytope.value.vertices));
         source = make_polytope_source(std::move(polytope.value));
     }
     if (opts.print_range) // a packing's range needs no cell, at any width
@@ -281,7 +288,7 @@ slice_outcome run_slice(const qv_opts& opts) {
 
     const cell_topology topology = topology_of(*source);
     const xform4 slice = make_slice_transform(opts.cut_point(), opts.normal, opts.fix_origin);
-    if (!slice_is_finite(*source, topology, slice))
+    if (!slice_is_finite(*source, topology, slice, tolerance))
         return failure("coordinates too large for the slice", "point");
 
     std::FILE* scene = stdout;
@@ -300,7 +307,7 @@ slice_outcome run_slice(const qv_opts& opts) {
     }
     {
         text_out out(scene);
-        write_scene(out, *source, topology, slice, opts, mesh.get());
+        write_scene(out, *source, topology, slice, tolerance, opts, mesh.get());
         int error_number = 0;
         if (!finish_output(out, scene, &error_number)) {
             if (error_number == EPIPE)

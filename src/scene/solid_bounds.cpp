@@ -25,7 +25,8 @@ double norm3(const vector3& a) { return std::sqrt(dot3(a, a)); }
 
 } // namespace
 
-solid_box section_solid_box(const section_polyhedron& section, const plane_list& planes) {
+solid_box section_solid_box(const section_polyhedron& section, const plane_list& planes,
+                            const section_tolerance& tolerance) {
     solid_box box;
     if (section.vertices.empty())
         return box;
@@ -69,7 +70,7 @@ solid_box section_solid_box(const section_polyhedron& section, const plane_list&
     }
     // Rounding in the sums above is far below the margin; a few units of
     // the last digit of the coordinates cover it.
-    const double slack = 1e-13 * (1 + reach + norm3(centre));
+    const double slack = 1e-13 * (tolerance.scale + reach + norm3(centre));
     shift += slack;
     turn += 1e-15;
     if (!(inner - turn * reach > 0))

@@ -206,7 +206,8 @@ int qv_set_polytope(const double* data, int length) {
     if (!read_polytope(in, p))
         return 1;
     state.polytope_vertices = p.vertices;
-    state.cut = std::make_unique<viewer::packing_cut>(make_polytope_source(std::move(p)));
+    const section_tolerance tolerance = section_tolerance::for_radius(polytope_radius(p.vertices));
+    state.cut = std::make_unique<viewer::packing_cut>(make_polytope_source(std::move(p)), tolerance);
     state.pack_type = 0;
     state.pack_width = 0;
     clear_output(true);

@@ -21,8 +21,11 @@ class packing_cut {
     // Pack type 1 to 4 and a width of at least 1, as the caller checked.
     packing_cut(int pack_type, int width) : packing_cut(make_packing_source(pack_type, width)) {}
 
-    // The cells of any source with at least one cell.
-    explicit packing_cut(std::unique_ptr<cell_source> source) : source_(std::move(source)) {
+    // The cells of any source with at least one cell, cut with the tolerances
+    // of its size (the packings' by default).
+    explicit packing_cut(std::unique_ptr<cell_source> source,
+                         const section_tolerance& tolerance = {})
+        : source_(std::move(source)), tolerance_(tolerance) {
         facet_list facets;
         source_->facets(facets);
         source_->restart();
@@ -45,14 +48,15 @@ class packing_cut {
             for (vector4& v : verts_)
                 v = apply(slice, v);
             section_.clear();
-            if (cell_is_crossed(verts_))
-                cell_section(verts_, topology_, section_);
+            if (cell_is_crossed(verts_, tolerance_))
+                cell_section(verts_, topology_, section_, tolerance_);
             visit(cell, info_, verts_, section_);
         }
     }
 
   private:
     std::unique_ptr<cell_source> source_;
+    section_tolerance tolerance_;
     cell_topology topology_;
     // Reused from cell to cell.
     vertex_list verts_;

@@ -45,7 +45,10 @@ std::unique_ptr<viewer::packing_cut> read_cells(std::istream& in, std::string& e
             error = p.error;
             return nullptr;
         }
-        return std::make_unique<viewer::packing_cut>(make_polytope_source(std::move(p.value)));
+        const section_tolerance tolerance =
+            section_tolerance::for_radius(polytope_radius(p.value.vertices));
+        return std::make_unique<viewer::packing_cut>(make_polytope_source(std::move(p.value)),
+                                                     tolerance);
     }
     int width = 0;
     const int pack_type = kind.size() == 1 ? kind[0] - '0' : 0;
