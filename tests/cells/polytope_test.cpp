@@ -331,6 +331,15 @@ TEST(read_polytope_points, lines_comments_and_errors) {
     EXPECT_EQ(coords(read.points[1]), coords(vector4(-1, -2, -3, -4)));
     EXPECT_EQ(read_polytope_points(std::string_view("1 2 3 4\n1 2\0 3 4\n", 17)).error,
               "line 2: didn't find four numbers");
+    EXPECT_EQ(read_polytope_points(std::string_view("1 2 3 4 # \0\n", 12)).points.size(), 1u);
+    // Lines are held without their comments and with white space runs as
+    // one character, so only a line of more than a million other characters
+    // is too long.
+    const std::string spaced = std::string(3'000'000, ' ') + "1\t" + std::string(3'000'000, ' ') +
+                               "2 3 4 #" + std::string(3'000'000, 'x') + "\n";
+    EXPECT_EQ(read_polytope_points(spaced + spaced).points.size(), 2u);
+    EXPECT_EQ(read_polytope_points("1 2 3 4\n1" + std::string(2'000'000, '0')).error,
+              "line 2: line too long");
 }
 
 TEST(read_polytope_file, errors_name_the_file_and_the_cause) {
@@ -343,6 +352,9 @@ TEST(read_polytope_file, errors_name_the_file_and_the_cause) {
     EXPECT_EQ(read_polytope_file(dir.path()).error,
               "could not read file '" + dir.path() + "': Is a directory");
     EXPECT_EQ(read_polytope_file(bad).error, "file '" + bad + "', line 2: didn't find four numbers");
+    // A file without end stops at its first line, which holds a NUL.
+    EXPECT_EQ(read_polytope_file("/dev/zero").error,
+              "file '/dev/zero', line 1: didn't find four numbers");
     std::string unknown = "'";
     unknown += dir.file("none");
     unknown += "' is not a built-in polytope or a file";

@@ -90,3 +90,15 @@ TEST(section_colours, sixteen_cells_sharing_a_facet_differ) {
         }
     }
 }
+
+// A polytope's centre may lie anywhere; beyond 2^53 every double is an even
+// whole number, so each grid index (c + 2) / 2 of width 3 rounds to the even
+// c / 2 and every parity is 0. Beyond the range of a 64-bit integer the entry
+// must still be computed, not overflow.
+TEST(section_colours, far_centres_have_entries) {
+    for (double far : {1e20, -3e20, 1e300}) {
+        SCOPED_TRACE(far);
+        EXPECT_EQ(section_colour_index({far, far, -far, far}, 1, 3), 0u);
+        EXPECT_EQ(section_colour_index({0, far, 0, 0}, 1, 3), 1u + 4u + 8u);
+    }
+}
