@@ -22,6 +22,7 @@ struct polytope {
 struct polytope_result {
     polytope value;
     std::string error;
+    int error_number = 0; // errno of a file that could not be read
 };
 
 // The hull takes coordinates of at most this size, and points whose radius
