@@ -192,17 +192,19 @@ expected_section section_of(const ideal_polytope& p, const placement& at, const 
     return e;
 }
 
-std::string coordinates(const vector4& v) {
+std::string coordinates(const vector4& v, int digits = 17) {
     char text[128];
-    std::snprintf(text, sizeof text, "%.17g,%.17g,%.17g,%.17g", v.x, v.y, v.z, v.w);
+    std::snprintf(text, sizeof text, "%.*g,%.*g,%.*g,%.*g", digits, v.x, digits, v.y, digits, v.z,
+                  digits, v.w);
     return text;
 }
 
-// The placed vertices, 17 digits each, as -P reads them.
-void write_points(const std::string& path, const ideal_polytope& p, const placement& at) {
+// The placed vertices as -P reads them, with so many significant digits.
+void write_points(const std::string& path, const ideal_polytope& p, const placement& at,
+                  int digits) {
     std::string points;
     for (const vector4& y : p.vertices)
-        points += coordinates(at.place(y)) + "\n";
+        points += coordinates(at.place(y), digits) + "\n";
     std::FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_TRUE(file);
     std::fputs(points.c_str(), file);
@@ -235,14 +237,14 @@ double shell_volume(const col_geom_v& g) {
 
 // Runs the cut (args then point and normal) and checks the scene's planes and
 // the -S shell against e. The tolerances: the scene's six digits (5e-6 of each
-// number); for the shell, the rounding of points placed far (far the size of
-// the coordinates), which moves a section's vertex by up to size / closest
-// times as much, closest the least distance of a vertex from the cut in the
-// object's size, since an edge meets the cut at a point that moves along it
-// by the change of its ends' w over their difference in w.
+// number); for the shell, noise, what the rounding of the points moves them
+// by, which moves a section's vertex by up to size / closest times as much,
+// closest the least distance of a vertex from the cut in the object's size,
+// since an edge meets the cut at a point that moves along it by the change of
+// its ends' w over their difference in w.
 void expect_outputs(const temp_dir& dir, std::vector<std::string> args, const vector4& point,
-                    const vector4& normal, const expected_section& e, double size, double far) {
-    const double rounding = 1e-9 * size + 1e-15 * far / std::fmin(e.closest, 1.0);
+                    const vector4& normal, const expected_section& e, double size, double noise) {
+    const double rounding = 1e-9 * size + noise / std::fmin(e.closest, 1.0);
     args.insert(args.end(), {"-S", "cut.off", "--", coordinates(point), coordinates(normal)});
     const program_result run = run_program(args, {}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
@@ -279,31 +281,32 @@ void expect_outputs(const temp_dir& dir, std::vector<std::string> args, const ve
 }
 
 void expect_range(const temp_dir& dir, std::vector<std::string> args, const vector4& point,
-                  const vector4& normal, const expected_section& e, double size, double far) {
+                  const vector4& normal, const expected_section& e, double size, double noise) {
     args.insert(args.begin(), "-R");
     args.insert(args.end(), {"--", coordinates(point), coordinates(normal)});
     const program_result run = run_program(args, {}, dir.path());
     ASSERT_EQ(run.status, 0) << run.err;
     double from = 0, to = 0;
     ASSERT_EQ(std::sscanf(run.out.c_str(), "%lf %lf", &from, &to), 2);
-    const double tolerance = 1e-9 * size + 1e-14 * far;
+    const double tolerance = 1e-9 * size + 10 * noise;
     EXPECT_NEAR(from, e.from, tolerance);
     EXPECT_NEAR(to, e.to, tolerance);
 }
 
 // A cut through the object in general position, one just inside its top and
-// one just beyond it (both a thousandth of its size from the top), and -R.
+// one just beyond it (both a thousandth of its size from the top), and -R;
+// precision is the relative rounding of the points and the cut's frame.
 void expect_cuts(const temp_dir& dir, const std::vector<std::string>& args, const ideal_polytope& p,
-                 const placement& at, vector4 point, const vector4& normal) {
+                 const placement& at, vector4 point, const vector4& normal, double precision) {
     const double size = at.scale;
-    const double far = length(at.origin) + length(point);
+    const double noise = precision * (length(at.origin) + length(point) + 3 * size);
     const expected_section e = section_of(p, at, point, normal);
     ASSERT_GT(e.closest, 1e-4) << "a vertex lies near the cut";
     {
         SCOPED_TRACE("through the middle");
-        expect_outputs(dir, args, point, normal, e, size, far);
+        expect_outputs(dir, args, point, normal, e, size, noise);
     }
-    expect_range(dir, args, point, normal, e, size, far);
+    expect_range(dir, args, point, normal, e, size, noise);
     vector4 u = normal;
     normalise(u);
     const vector4 near_top = point + u * (e.to - 1e-3 * size);
@@ -312,35 +315,42 @@ void expect_cuts(const temp_dir& dir, const std::vector<std::string>& args, cons
     ASSERT_FALSE(top.planes.empty());
     {
         SCOPED_TRACE("just inside the top");
-        expect_outputs(dir, args, near_top, normal, top, size, far);
+        expect_outputs(dir, args, near_top, normal, top, size, noise);
     }
     {
         SCOPED_TRACE("just beyond the top");
         const vector4 beyond = point + u * (e.to + 1e-3 * size);
-        expect_outputs(dir, args, beyond, normal, section_of(p, at, beyond, normal), size, far);
+        expect_outputs(dir, args, beyond, normal, section_of(p, at, beyond, normal), size, noise);
     }
 }
 
 } // namespace
 
+// Placed offset sizes from the origin, the points written with so many
+// digits: 17 read back exactly, 9 round them by up to 5e-10 of themselves.
 TEST(scale_run, polytopes_at_every_size_place_and_turn) {
     const ideal_polytope polytopes[] = {eight_cell(), twenty_four_cell(), hundred_twenty_cell()};
+    const struct {
+        double offset;
+        int digits;
+    } places[] = {{0, 17}, {0, 9}, {1e4, 17}, {1e8, 17}};
     std::mt19937 random(18);
     std::uniform_real_distribution<double> unit(-1, 1);
     temp_dir dir;
     for (const ideal_polytope& p : polytopes)
         for (double scale : {1e-40, 1e-5, 1.0, 1e5, 1e40})
-            for (double offset : {0.0, 1e4, 1e8})
+            for (const auto& place : places)
                 for (bool turned : {false, true}) {
                     SCOPED_TRACE(testing::Message() << p.name << " scale " << scale << " offset "
-                                                    << offset << (turned ? " turned" : ""));
+                                                    << place.offset << " digits " << place.digits
+                                                    << (turned ? " turned" : ""));
                     placement at{scale, turned ? random_turn(random) : no_turn(),
-                                 vector4(0.48, -0.6, 0.36, 0.52) * (offset * scale)};
-                    write_points(dir.file("points.txt"), p, at);
+                                 vector4(0.48, -0.6, 0.36, 0.52) * (place.offset * scale)};
+                    write_points(dir.file("points.txt"), p, at, place.digits);
                     const vector4 normal(unit(random), unit(random), unit(random), unit(random));
                     const vector4 within(unit(random), unit(random), unit(random), unit(random));
                     expect_cuts(dir, {"-P", "points.txt"}, p, at, at.origin + within * (0.4 * scale),
-                                normal);
+                                normal, place.digits == 17 ? 1e-15 : 1e-9);
                 }
 }
 
@@ -363,7 +373,7 @@ TEST(scale_run, packings_far_from_the_cut_point) {
             const vector4 within(unit(random), unit(random), unit(random), unit(random));
             const vector4 point = within * 0.4 + along * (1e4 / length(along));
             expect_cuts(dir, {"-p", c.pack_type, "-n", "1"}, c.cell,
-                        placement{1, no_turn(), vector4(0, 0, 0, 0)}, point, normal);
+                        placement{1, no_turn(), vector4(0, 0, 0, 0)}, point, normal, 1e-15);
         }
 }
 
@@ -376,7 +386,7 @@ TEST(scale_run, cuts_a_millionth_from_a_vertex) {
     const ideal_polytope p = sixteen_cell();
     for (double scale : {1.0, 1e-5}) {
         const placement at{scale, no_turn(), vector4(0, 0, 0, 0)};
-        write_points(dir.file("points.txt"), p, at);
+        write_points(dir.file("points.txt"), p, at, 17);
         for (double w : {1.999999, 2.000001}) {
             SCOPED_TRACE(testing::Message() << "scale " << scale << " w " << w);
             const vector4 point(0, 0, 0, w * scale), normal(0, 0, 0, 1);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -234,6 +235,49 @@ TEST(convex_hull_polytope, merges_pieces_within_the_stated_tolerance) {
                            static_cast<long>(hull.value.facets.size());
         EXPECT_EQ(euler, 0);
     }
+}
+
+TEST(convex_hull_polytope, rounded_and_noisy_points_give_the_true_facets) {
+    // Facets and 2-faces of the regular polytopes: the tesseract's 8 cubes
+    // meet in 24 squares, the 24-cell's 24 octahedra in 96 triangles, the
+    // 120-cell's 120 dodecahedra in 720 pentagons, the 600-cell's 600
+    // tetrahedra in 1200 triangles. Their points written to nine or ten
+    // digits, or moved at random by up to 1e-12 to 1e-8 along each axis.
+    struct {
+        const char* name;
+        std::size_t facets, faces, corners_per_face;
+    } polytopes[] = {
+        {"8-cell", 8, 24, 4},
+        {"24-cell", 24, 96, 3},
+        {"120-cell", 120, 720, 5},
+        {"600-cell", 600, 1200, 3},
+    };
+    std::mt19937 random(9);
+    for (const auto& c : polytopes)
+        for (double change : {-9.0, -10.0, 1e-12, 1e-10, 1e-8}) {
+            SCOPED_TRACE(testing::Message() << c.name << (change < 0 ? " digits " : " noise ")
+                                            << std::fabs(change));
+            vertex_list points = builtin_polytope_vertices(c.name);
+            std::uniform_real_distribution<double> noise(-change, change);
+            for (vector4& p : points)
+                for (int i = 0; i < 4; i++) {
+                    if (change < 0) {
+                        char text[40];
+                        std::snprintf(text, sizeof text, "%.*g", static_cast<int>(-change), p[i]);
+                        p[i] = std::strtod(text, nullptr);
+                    } else {
+                        p[i] += noise(random);
+                    }
+                }
+            const polytope_result hull = convex_hull_polytope(points);
+            ASSERT_EQ(hull.error, "");
+            EXPECT_EQ(hull.value.vertices.size(), points.size());
+            EXPECT_EQ(hull.value.facets.size(), c.facets);
+            const std::set<std::vector<int>> faces = distinct_faces(hull.value.facets);
+            EXPECT_EQ(faces.size(), c.faces);
+            for (const std::vector<int>& face : faces)
+                EXPECT_EQ(face.size(), c.corners_per_face);
+        }
 }
 
 TEST(convex_hull_polytope, random_points_give_closed_simplicial_hulls) {
