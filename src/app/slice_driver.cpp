@@ -75,12 +75,12 @@ void write_scene(text_out& out, cut_walker& walker, const xform4& slice, const q
         style.texture = info.texture;
         style.palette_entry = opts.cell_colours ? static_cast<int>(colour_index) : -1;
         if (opts.bound_solids) {
-            box = section_solid_box(walker.polyhedron(), walker.planes());
+            box = section_solid_box(walker.polyhedron(), walker.planes(), walker.tolerance());
             style.box = &box;
         }
         write_cell_solid(out, walker.planes(), style);
         if (opts.section_edges && walker.polyhedron().has_volume)
-            write_section_edges(out, walker.polyhedron(), edges);
+            write_section_edges(out, walker.polyhedron(), edges, walker.tolerance());
     }
     write_pov_footer(out);
 }
@@ -185,7 +185,7 @@ slice_outcome run_slice(const qv_opts& opts) {
     // cannot be written.
     if (source->cell_count() == 0)
         return failure("pack width too large: the packing cannot be held in memory", "n");
-    cut_walker walker(*source);
+    cut_walker walker(*source, what->tolerance());
     const xform4 slice =
         slice_transform(cut{opts.point, opts.normal, opts.offset, opts.fix_origin});
     if (!walk_is_finite(walker, slice))

@@ -213,13 +213,14 @@ void write_section_declarations(text_out& out, bool section_edges, bool palette)
 }
 
 void write_section_edges(text_out& out, const section_polyhedron& section,
-                         std::vector<std::array<int, 2>>& edges) {
+                         std::vector<std::array<int, 2>>& edges,
+                         const section_tolerance& tolerance) {
     section_edges(section, edges);
     // Edges too short to see are left out: a cylinder of no length is an
     // error to the renderer.
     auto visible = [&](const std::array<int, 2>& e) {
         const vector3 d = section.vertices[e[0]] - section.vertices[e[1]];
-        return d.x * d.x + d.y * d.y + d.z * d.z > 1e-12;
+        return d.x * d.x + d.y * d.y + d.z * d.z > tolerance.visible_edge;
     };
     if (std::none_of(edges.begin(), edges.end(), visible))
         return;

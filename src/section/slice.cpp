@@ -129,7 +129,7 @@ section slice(const object& what, const cut& where) {
     // Cell numbers are 64-bit; only a count beyond that cannot be walked.
     if (source->cell_count() == 0)
         throw error("pack width too large: the packing cannot be held in memory", "n");
-    cut_walker walker(*source);
+    cut_walker walker(*source, what.tolerance());
     const xform4 transform = slice_transform(where);
     if (!walk_is_finite(walker, transform))
         throw error("coordinates too large for the slice", "point");
