@@ -5,7 +5,9 @@
 #include "../geom/mesh_writer.h"
 
 #include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <getopt.h>
 #include <unistd.h>
 
 namespace quorvel {
@@ -35,6 +37,16 @@ std::string option_name(int letter, int argc, char* argv[]) {
     return name;
 }
 
+// The long options without a letter of their own.
+enum long_only_option { mesh_scale_option = 1000, mesh_gap_option };
+
+const option long_options[] = {
+    {"no-cells", no_argument, nullptr, 'X'},
+    {"mesh-scale", required_argument, nullptr, mesh_scale_option},
+    {"mesh-gap", required_argument, nullptr, mesh_gap_option},
+    {nullptr, 0, nullptr, 0},
+};
+
 } // namespace
 
 std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
@@ -45,7 +57,10 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
     optind = 0;
     int c;
     bool packing_chosen = false; // -p or -n, which -P excludes
-    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:P:bRt:EC")) != -1) {
+    command_line = prog_name;
+    for (int k = 1; k < argc; k++)
+        command_line.append(" ").append(argv[k]);
+    while ((c = getopt_long(argc, argv, ":hfn:p:o:O:S:P:bRt:ECX", long_options, nullptr)) != -1) {
         switch (c) {
         case 'h':
             return print_usage() ? 0 : 1;
@@ -102,9 +117,29 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
         case 'C':
             cell_colours = true;
             break;
+        case 'X':
+            no_cells = true;
+            break;
+        case mesh_scale_option:
+            if (!read_double(optarg, mesh_scale, msg))
+                return error(msg, "option --mesh-scale");
+            if (!(mesh_scale > 0.0) || !std::isfinite(mesh_scale))
+                return error("the scale must be above 0", "option --mesh-scale");
+            break;
+        case mesh_gap_option:
+            if (!read_double(optarg, mesh_gap, msg))
+                return error(msg, "option --mesh-gap");
+            if (!(mesh_gap >= 0.0 && mesh_gap < 1.0))
+                return error("the gap must be at least 0 and below 1", "option --mesh-gap");
+            break;
         case ':':
+            if (optopt >= mesh_scale_option)
+                return error("missing argument",
+                             optopt == mesh_scale_option ? "--mesh-scale" : "--mesh-gap");
             return error("missing argument", std::string("-") + static_cast<char>(optopt));
         case '?':
+            if (optopt == 0) // a long option that does not exist: named as before there were any
+                return error("unknown option", "--");
             return error("unknown option", option_name(optopt, argc, argv));
         default:
             return error("unknown command line error");
@@ -162,6 +197,12 @@ Options
   -t <off>  move the cut by off along the normal (an offset of -R's range)
   -E        draw the edges of each section
   -C        colour each section on its own, neighbours differently
+  -X        leave out the projected cells
+  --mesh-scale <s>
+            mesh units per unit of the slice, for -S (default: 1)
+  --mesh-gap <g>
+            shrink each solid of the mesh by 1 - g toward its centroid,
+            so that the cells print apart, for -S (default: 0)
 
 
 )";

@@ -15,6 +15,7 @@
 #include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
 #include "geom/section_colours.h"
+#include "scene/frame_points.h"
 #include "scene/pov_writer.h"
 #include "scene/solid_bounds.h"
 #include "section/cell_topology.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <utility>
 
@@ -142,14 +144,81 @@ bool same_file(const std::string& a, const std::string& b) {
     return a == b;
 }
 
+// The centroid of the solid that the section bounds: the volume-weighted
+// centres of the tetrahedra from its first vertex to the triangles of each
+// face's fan. A shell of no volume (a facet that the cut lies in) gives the
+// mean of its vertices.
+vector3 shell_centroid(const section_polyhedron& section) {
+    const vector3& apex = section.vertices[0];
+    vector3 sum{0.0, 0.0, 0.0};
+    double volume = 0.0;
+    for (std::size_t k = 0; k < section.face_count(); k++) {
+        const std::span<const int> face = section.face(k);
+        const vector3& a = section.vertices[face[0]];
+        for (std::size_t i = 1; i + 1 < face.size(); i++) {
+            const vector3& b = section.vertices[face[i]];
+            const vector3& c = section.vertices[face[i + 1]];
+            const vector3 p = a - apex, q = b - apex, r = c - apex;
+            const double v = p.x * (q.y * r.z - q.z * r.y) + p.y * (q.z * r.x - q.x * r.z) +
+                             p.z * (q.x * r.y - q.y * r.x);
+            sum = sum + (apex + a + b + c) * v;
+            volume += v;
+        }
+    }
+    double extent = 0.0;
+    for (const vector3& v : section.vertices)
+        extent = std::fmax(extent, std::fabs(v.x - apex.x) + std::fabs(v.y - apex.y) + std::fabs(v.z - apex.z));
+    if (std::fabs(volume) > 1e-12 * extent * extent * extent)
+        return sum * (0.25 / volume);
+    vector3 mean{0.0, 0.0, 0.0};
+    for (const vector3& v : section.vertices)
+        mean = mean + v;
+    return mean * (1.0 / static_cast<double>(section.vertices.size()));
+}
+
 // Adds the cell's section, when it has volume, as a shell of the material;
 // a facet that the cut shares with a neighbour has volume and so gives a shell
 // for each of the two cells. A vertex, an edge or a face that the cut only
 // touches is left out.
-void add_section_shell(shell_mesh& mesh, const section_polyhedron& section, int material) {
-    if (section.has_volume)
+//
+// For printing, the shell may first be scaled by scale about the origin and
+// shrunk by 1 - gap toward its centroid (the mean of its vertices for a
+// shell without volume, such as a shared facet), so that touching cells
+// become parts apart; points is a buffer reused from shell to shell.
+void add_section_shell(shell_mesh& mesh, const section_polyhedron& section, int material,
+                       const qv_opts& opts, std::vector<vector3>& points) {
+    if (!section.has_volume)
+        return;
+    if (opts.mesh_scale == 1.0 && opts.mesh_gap == 0.0) {
         mesh.add_shell(section.vertices, section.face_indices, section.face_starts, material);
+        return;
+    }
+    const vector3 centre = shell_centroid(section);
+    const double keep = 1.0 - opts.mesh_gap;
+    points.clear();
+    for (const vector3& v : section.vertices)
+        points.push_back((centre + (v - centre) * keep) * opts.mesh_scale);
+    mesh.add_shell(points, section.face_indices, section.face_starts, material);
 }
+
+// A box that grows point by point; empty until the first.
+struct growing_box {
+    vector3 min, max;
+    bool empty = true;
+
+    void add(const vector3& p) {
+        if (empty) {
+            min = max = p;
+            empty = false;
+            return;
+        }
+        for (int i = 0; i < 3; i++) {
+            min[i] = std::fmin(min[i], p[i]);
+            max[i] = std::fmax(max[i], p[i]);
+        }
+    }
+};
+
 
 void write_scene(text_out& out, cell_source& source, const cell_topology& topology,
                  const xform4& slice, const qv_opts& opts, shell_mesh* mesh) {
@@ -158,11 +227,21 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
     const bool polyhedra = opts.bound_solids || opts.section_edges || mesh;
     cell_work work;
     solid_box box;
+    std::vector<vector3> shell_points;
+    // With -b, the boxes of the section and of the projected cells, for a
+    // renderer to frame the picture by.
+    growing_box section_box, cells_box;
+    frame_points outline;
     write_pov_header(out);
     write_section_declarations(out, opts.section_edges, opts.cell_colours);
     for (long long cell_number = 0; work.next(source, slice); cell_number++) {
-        write_cell_arrays(out, cell_number, work.points, topology.edges);
-        write_cell_shapes(out, cell_number);
+        if (!opts.no_cells) {
+            write_cell_arrays(out, cell_number, work.points, topology.edges);
+            write_cell_shapes(out, cell_number);
+        }
+        if (opts.bound_solids)
+            for (const vector3& p : work.points)
+                cells_box.add(p);
         if (cell_is_crossed(work.verts)) {
             for (std::size_t k = work.section(topology, slice); k > 0; k--)
                 std::fputs("found cell without normal\n", stderr);
@@ -174,18 +253,42 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
                 cell_section(work.verts, topology, work.polyhedron);
             if (mesh)
                 add_section_shell(*mesh, work.polyhedron,
-                                  opts.cell_colours ? palette_entry : work.info.texture - 1);
+                                  opts.cell_colours ? palette_entry : work.info.texture - 1, opts,
+                                  shell_points);
             solid_style style;
             style.texture = work.info.texture;
             style.palette_entry = palette_entry;
             if (opts.bound_solids) {
                 box = section_solid_box(work.polyhedron, work.planes);
                 style.box = &box;
+                if (box.bounded) {
+                    section_box.add(box.min);
+                    section_box.add(box.max);
+                }
+                for (const vector3& v : work.polyhedron.vertices)
+                    outline.add(v);
             }
             write_cell_solid(out, work.planes, style);
             if (opts.section_edges && work.polyhedron.has_volume)
                 write_section_edges(out, work.polyhedron, work.edges);
         }
+    }
+    if (!section_box.empty)
+        write_box_declaration(out, "qv_section", section_box.min, section_box.max);
+    if (!cells_box.empty)
+        write_box_declaration(out, "qv_cells", cells_box.min, cells_box.max);
+    if (opts.bound_solids) {
+        // The vertices of the section's hull, which a camera fits to show it.
+        const std::vector<vector3>& hull = outline.finish();
+        if (!hull.empty())
+            write_points_declaration(out, "qv_section_points", hull);
+        // How many cells and projected edges there are, drawn or not: a
+        // renderer picks how to draw them from these.
+        out.put("#declare qv_cells_count = ");
+        out.put_int(static_cast<long long>(source.cell_count()));
+        out.put(";\n#declare qv_cells_edges = ");
+        out.put_int(static_cast<long long>(source.cell_count() * topology.edges.size()));
+        out.put(";\n");
     }
     write_pov_footer(out);
 }
@@ -297,6 +400,9 @@ slice_outcome run_slice(const qv_opts& opts) {
         // The texture classes' colours, or with -C the palette's.
         mesh = std::make_unique<shell_mesh>();
         mesh->materials = opts.cell_colours ? palette_materials() : class_materials();
+        // A mesh made for printing says how in its STL header.
+        if (opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0)
+            mesh->title = opts.command_line;
     }
     {
         text_out out(scene);

@@ -36,6 +36,8 @@ class shell_mesh {
     std::vector<std::size_t> face_starts{0};
     std::vector<mesh_shell> shells;
     std::vector<mesh_material> materials;
+    // The STL header's text, cut to its 80 bytes; empty: a line naming the file.
+    std::string title;
 
     std::size_t face_count() const { return face_starts.size() - 1; }
     std::span<const int> face(std::size_t k) const {

@@ -99,6 +99,16 @@ TEST(command_line, each_failure_gives_its_one_line) {
         {{"0,0,0,0", "1,2,3"}, "quorvel: error: normal: didn't find four numbers\n"},
         {{"-n", "0", "-h"}, "quorvel: error: option -n: pack width must be a minimum of 1\n"},
         {{"-x", "-n", "0"}, "quorvel: error: -x: unknown option\n"},
+        {{"--mesh-scale"}, "quorvel: error: --mesh-scale: missing argument\n"},
+        {{"--mesh-gap"}, "quorvel: error: --mesh-gap: missing argument\n"},
+        {{"--mesh-scale", "0"}, "quorvel: error: option --mesh-scale: the scale must be above 0\n"},
+        {{"--mesh-scale", "-2"}, "quorvel: error: option --mesh-scale: the scale must be above 0\n"},
+        {{"--mesh-scale", "1e999"}, "quorvel: error: option --mesh-scale: number too large\n\n"},
+        {{"--mesh-scale", "2mm"}, "quorvel: error: option --mesh-scale: not a number\n"},
+        {{"--mesh-gap", "1"}, "quorvel: error: option --mesh-gap: the gap must be at least 0 and below 1\n"},
+        {{"--mesh-gap", "-0.1"}, "quorvel: error: option --mesh-gap: the gap must be at least 0 and below 1\n"},
+        {{"--mesh-gap=nan"}, "quorvel: error: option --mesh-gap: not a number\n"},
+        {{"--mesh"}, "quorvel: error: --: unknown option\n"},
         {{"-o", "/nonexistent-dir/a.pov"},
          "quorvel: error: could not open output file '/nonexistent-dir/a.pov'\n"},
     };
@@ -133,7 +143,13 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "            packing, \"from to\", instead of the scene\n"
                         "  -t <off>  move the cut by off along the normal (an offset of -R's range)\n"
                         "  -E        draw the edges of each section\n"
-                        "  -C        colour each section on its own, neighbours differently\n\n\n";
+                        "  -C        colour each section on its own, neighbours differently\n"
+                        "  -X        leave out the projected cells\n"
+                        "  --mesh-scale <s>\n"
+                        "            mesh units per unit of the slice, for -S (default: 1)\n"
+                        "  --mesh-gap <g>\n"
+                        "            shrink each solid of the mesh by 1 - g toward its centroid,\n"
+                        "            so that the cells print apart, for -S (default: 0)\n\n\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-h"}, {"-h", "-x", "-n", "0"}, {"-n", "2", "-h"},
           {"1,2,3,4", "-h", "a", "b", "c"}}) {
