@@ -692,6 +692,10 @@ global_settings { assumed_gamma 1.0 }
   #debug concat("quorvel_view: frame ", qv_vstr(qv_frame_lo), " to ", qv_vstr(qv_frame_hi),
                 " (", qv_how, "); camera fits ", str(qv_fit_n, 0, 0), " points (",
                 qv_fit_how, "), at ", qv_vstr(qv_camera_pos), "\n")
+  #declare qv_said = "hidden";
+  #if (qv_cells_drawn) #if (qv_thin) #declare qv_said = "thin"; #else #declare qv_said = "shown"; #end #end
+  #debug concat("quorvel_view: projected cells ", qv_said,
+                ", class 1 lets through ", str(qv_see_through, 0, 2), "\n")
 #end
 
 camera {
