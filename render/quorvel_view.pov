@@ -272,6 +272,12 @@ global_settings { assumed_gamma 1.0 }
 
 #macro qv_vstr(V) concat("<", vstr(3, V, ", ", 0, 3), ">") #end
 
+// The eight corners of the box Lo..Hi, as an array.
+#macro qv_box_corners(Lo, Hi)
+  array [8] {<Lo.x, Lo.y, Lo.z>, <Hi.x, Lo.y, Lo.z>, <Lo.x, Hi.y, Lo.z>, <Hi.x, Hi.y, Lo.z>,
+             <Lo.x, Lo.y, Hi.z>, <Hi.x, Lo.y, Hi.z>, <Lo.x, Hi.y, Hi.z>, <Hi.x, Hi.y, Hi.z>}
+#end
+
 //----------------------------------------------------------------------------
 // The frame box: a box that holds what the scene shows.
 
@@ -288,15 +294,7 @@ global_settings { assumed_gamma 1.0 }
 
 #ifndef (qv_frame_points)
   #ifdef (qv_frame_min)
-    #declare qv_frame_points = array [8];
-    #declare qv_c = 0;
-    #while (qv_c < 8)
-      #declare qv_frame_points[qv_c] = <
-        select(mod(qv_c, 2) - 0.5, qv_frame_min.x, qv_frame_max.x),
-        select(mod(div(qv_c, 2), 2) - 0.5, qv_frame_min.y, qv_frame_max.y),
-        select(div(qv_c, 4) - 0.5, qv_frame_min.z, qv_frame_max.z)>;
-      #declare qv_c = qv_c + 1;
-    #end
+    #declare qv_frame_points = qv_box_corners(qv_frame_min, qv_frame_max);
   #end
 #end
 
@@ -440,15 +438,7 @@ global_settings { assumed_gamma 1.0 }
     #declare qv_fit_n = dimension_size(qv_section_points, 1);
     #declare qv_fit_how = "section's hull";
   #else
-    #declare qv_fit = array [8];
-    #declare qv_c = 0;
-    #while (qv_c < 8)
-      #declare qv_fit[qv_c] = <
-        select(mod(qv_c, 2) - 0.5, qv_box_lo.x, qv_box_hi.x),
-        select(mod(div(qv_c, 2), 2) - 0.5, qv_box_lo.y, qv_box_hi.y),
-        select(div(qv_c, 4) - 0.5, qv_box_lo.z, qv_box_hi.z)>;
-      #declare qv_c = qv_c + 1;
-    #end
+    #declare qv_fit = qv_box_corners(qv_box_lo, qv_box_hi);
     #declare qv_fit_n = 8;
     #declare qv_fit_how = "box";
   #end
@@ -589,15 +579,7 @@ global_settings { assumed_gamma 1.0 }
   #end
 #end
 #if (qv_fit_n = 0)
-  #declare qv_fit = array [8];
-  #declare qv_c = 0;
-  #while (qv_c < 8)
-    #declare qv_fit[qv_c] = <
-      select(mod(qv_c, 2) - 0.5, qv_frame_lo.x, qv_frame_hi.x),
-      select(mod(div(qv_c, 2), 2) - 0.5, qv_frame_lo.y, qv_frame_hi.y),
-      select(div(qv_c, 4) - 0.5, qv_frame_lo.z, qv_frame_hi.z)>;
-    #declare qv_c = qv_c + 1;
-  #end
+  #declare qv_fit = qv_box_corners(qv_frame_lo, qv_frame_hi);
   #declare qv_fit_n = 8;
   #declare qv_fit_how = "box";
 #end
