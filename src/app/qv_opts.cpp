@@ -3,6 +3,7 @@
 #include "../core/message_buffer.h"
 #include "../core/value_readers.h"
 #include "../geom/mesh_writer.h"
+#include "../section/slice.h"
 
 #include <cstdio>
 #include <cmath>
@@ -164,13 +165,7 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
 }
 
 vector4 qv_opts::cut_point() const {
-    if (offset == 0.0)
-        return point;
-    vector4 u = normal;
-    normalise(u);
-    if (fix_origin)
-        return vector4(point.x, point.y, point.z, point.w + offset / u.w);
-    return point + u * offset;
+    return quorvel::cut_point(cut{point, normal, offset, fix_origin});
 }
 
 bool qv_opts::print_usage() {

@@ -8,26 +8,25 @@
 #include "slice_driver.h"
 
 #include "cells/cell_source.h"
-#include "cells/polytope_file.h"
+#include "cells/object.h"
+#include "core/error.h"
 #include "core/message_buffer.h"
-#include "core/slice_frame.h"
 #include "core/text_out.h"
 #include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
-#include "geom/section_colours.h"
 #include "scene/frame_points.h"
 #include "scene/pov_writer.h"
 #include "scene/solid_bounds.h"
-#include "section/cell_topology.h"
 #include "section/cut_range.h"
-#include "section/section_planes.h"
-#include "section/section_polyhedron.h"
+#include "section/cut_walker.h"
+#include "section/slice.h"
 
 #include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -41,99 +40,6 @@ slice_outcome failure(std::string message, std::string context = "") {
     return {1, std::move(message), std::move(context), false};
 }
 
-// The topology of the source's cells, from its first cell.
-cell_topology topology_of(cell_source& source) {
-    facet_list facets;
-    source.facets(facets);
-    vertex_list verts;
-    cell_info info;
-    source.next(verts, info);
-    source.restart();
-    return cell_topology(std::move(facets), verts.size());
-}
-
-// The buffers of one cell, reused from cell to cell.
-struct cell_work {
-    vertex_list verts;
-    cell_info info;
-    std::vector<vector3> points;
-    plane_list planes;
-    section_polyhedron polyhedron;
-    std::vector<std::array<int, 2>> edges;
-
-    // Builds the next cell and carries it into the slice frame; false after
-    // the last cell.
-    bool next(cell_source& source, const xform4& slice) {
-        verts.clear();
-        if (!source.next(verts, info))
-            return false;
-        points.clear();
-        for (vector4& v : verts) {
-            v = apply(slice, v);
-            points.emplace_back(v.x, v.y, v.z);
-        }
-        return true;
-    }
-
-    // The section planes of a crossed cell; the number of cut facets without
-    // a usable normal.
-    std::size_t section(const cell_topology& topology, const xform4& slice) {
-        planes.clear();
-        return section_planes(verts, topology.vertex_sets, apply(slice, info.centre), planes);
-    }
-};
-
-bool finite(const vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-// Whether every number that the outputs would hold for the cell is finite:
-// its points and, when it is crossed, its planes as the scene writes them.
-bool cell_is_finite(cell_work& work, const cell_topology& topology, const xform4& slice) {
-    for (const vector3& p : work.points)
-        if (!finite(p))
-            return false;
-    if (!cell_is_crossed(work.verts))
-        return true;
-    work.section(topology, slice);
-    for (std::size_t j = 0; j + 1 < work.planes.size(); j += 2) {
-        const vector3& p = work.planes[j];
-        const vector3& n = work.planes[j + 1];
-        if (!finite(n) || !std::isfinite(plane_offset(p, n)))
-            return false;
-    }
-    return true;
-}
-
-// Whether the outputs would hold only finite numbers. The transform is
-// affine, so every vertex lies within the images of the bounding box's
-// corners; while those stay far from overflow, so does everything computed
-// from the vertices. Beyond that, every cell is worked out once to see.
-bool slice_is_finite(cell_source& source, const cell_topology& topology, const xform4& slice) {
-    vector4 low, high;
-    source.bounds(low, high);
-    double largest = 0.0;
-    for (int corner = 0; corner < 16; corner++) {
-        vector4 p;
-        for (int axis = 0; axis < 4; axis++)
-            p[axis] = (corner >> (3 - axis)) & 1 ? high[axis] : low[axis];
-        const vector4 image = apply(slice, p);
-        for (int axis = 0; axis < 4; axis++) {
-            if (!std::isfinite(image[axis]))
-                return false;
-            largest = std::fmax(largest, std::fabs(image[axis]));
-        }
-    }
-    if (largest < 1e100)
-        return true;
-    cell_work work;
-    bool finite_cells = true;
-    while (finite_cells && work.next(source, slice))
-        finite_cells = cell_is_finite(work, topology, slice);
-    source.restart();
-    return finite_cells;
-}
-
 // Whether the two named outputs are one file that the second would overwrite:
 // by device and inode when both exist, by name otherwise. Devices and pipes
 // (/dev/null) are not overwritten, so they may take both.
@@ -144,61 +50,49 @@ bool same_file(const std::string& a, const std::string& b) {
     return a == b;
 }
 
-// The centroid of the solid that the section bounds: the volume-weighted
-// centres of the tetrahedra from its first vertex to the triangles of each
-// face's fan. A shell of no volume (a facet that the cut lies in) gives the
-// mean of its vertices.
-vector3 shell_centroid(const section_polyhedron& section) {
-    const vector3& apex = section.vertices[0];
+// The centroid of the solid that shell s bounds: the volume-weighted centres
+// of the tetrahedra from its first vertex to the triangles of each face's
+// fan. A shell of no volume (a facet that the cut lies in) gives the mean of
+// its vertices.
+vector3 shell_centroid(const section& mesh, std::size_t s) {
+    const std::size_t first = mesh.shells[s].first_vertex, end = mesh.vertex_end(s);
+    const vector3& apex = mesh.vertices[first];
     vector3 sum{0.0, 0.0, 0.0};
     double volume = 0.0;
-    for (std::size_t k = 0; k < section.face_count(); k++) {
-        const std::span<const int> face = section.face(k);
-        const vector3& a = section.vertices[face[0]];
+    for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++) {
+        const std::span<const int> face = mesh.face(k);
+        const vector3 p = mesh.vertices[face[0]] - apex;
         for (std::size_t i = 1; i + 1 < face.size(); i++) {
-            const vector3& b = section.vertices[face[i]];
-            const vector3& c = section.vertices[face[i + 1]];
-            const vector3 p = a - apex, q = b - apex, r = c - apex;
+            const vector3 q = mesh.vertices[face[i]] - apex, r = mesh.vertices[face[i + 1]] - apex;
             const double v = p.x * (q.y * r.z - q.z * r.y) + p.y * (q.z * r.x - q.x * r.z) +
                              p.z * (q.x * r.y - q.y * r.x);
-            sum = sum + (apex + a + b + c) * v;
+            sum = sum + (apex * 4.0 + p + q + r) * v;
             volume += v;
         }
     }
     double extent = 0.0;
-    for (const vector3& v : section.vertices)
-        extent = std::fmax(extent, std::fabs(v.x - apex.x) + std::fabs(v.y - apex.y) + std::fabs(v.z - apex.z));
+    for (std::size_t i = first; i < end; i++) {
+        const vector3 d = mesh.vertices[i] - apex;
+        extent = std::fmax(extent, std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
+    }
     if (std::fabs(volume) > 1e-12 * extent * extent * extent)
         return sum * (0.25 / volume);
     vector3 mean{0.0, 0.0, 0.0};
-    for (const vector3& v : section.vertices)
-        mean = mean + v;
-    return mean * (1.0 / static_cast<double>(section.vertices.size()));
+    for (std::size_t i = first; i < end; i++)
+        mean = mean + mesh.vertices[i];
+    return mean * (1.0 / static_cast<double>(end - first));
 }
 
-// Adds the cell's section, when it has volume, as a shell of the material;
-// a facet that the cut shares with a neighbour has volume and so gives a shell
-// for each of the two cells. A vertex, an edge or a face that the cut only
-// touches is left out.
-//
-// For printing, the shell may first be scaled by scale about the origin and
-// shrunk by 1 - gap toward its centroid (the mean of its vertices for a
-// shell without volume, such as a shared facet), so that touching cells
-// become parts apart; points is a buffer reused from shell to shell.
-void add_section_shell(shell_mesh& mesh, const section_polyhedron& section, int material,
-                       const qv_opts& opts, std::vector<vector3>& points) {
-    if (!section.has_volume)
-        return;
-    if (opts.mesh_scale == 1.0 && opts.mesh_gap == 0.0) {
-        mesh.add_shell(section.vertices, section.face_indices, section.face_starts, material);
-        return;
-    }
-    const vector3 centre = shell_centroid(section);
-    const double keep = 1.0 - opts.mesh_gap;
-    points.clear();
-    for (const vector3& v : section.vertices)
-        points.push_back((centre + (v - centre) * keep) * opts.mesh_scale);
-    mesh.add_shell(points, section.face_indices, section.face_starts, material);
+// For printing (--mesh-gap, --mesh-scale): the last shell shrunk by 1 - gap
+// toward its centroid, so that touching cells become parts apart, then
+// scaled about the origin; its volume follows.
+void print_last_shell(section& mesh, double scale, double gap) {
+    const std::size_t s = mesh.shells.size() - 1;
+    const vector3 centre = shell_centroid(mesh, s);
+    const double keep = 1.0 - gap;
+    for (std::size_t i = mesh.shells[s].first_vertex; i < mesh.vertex_end(s); i++)
+        mesh.vertices[i] = (centre + (mesh.vertices[i] - centre) * keep) * scale;
+    mesh.shells[s].volume *= std::pow(keep * scale, 3);
 }
 
 // A box that grows point by point; empty until the first.
@@ -219,88 +113,89 @@ struct growing_box {
     }
 };
 
-
-void write_scene(text_out& out, cell_source& source, const cell_topology& topology,
-                 const xform4& slice, const qv_opts& opts, shell_mesh* mesh) {
-    // -b and -E work on the section as a polyhedron, and so does the mesh; -C
-    // only styles the solid.
-    const bool polyhedra = opts.bound_solids || opts.section_edges || mesh;
-    cell_work work;
-    solid_box box;
-    std::vector<vector3> shell_points;
-    // With -b, the boxes of the section and of the projected cells, for a
-    // renderer to frame the picture by.
+// With -b, what a renderer needs to frame the scene without searching it:
+// the boxes of the section and of the projected cells, the vertices of the
+// section's hull, and how many cells and projected edges there are.
+struct frame_declarations {
     growing_box section_box, cells_box;
     frame_points outline;
-    write_pov_header(out);
-    write_section_declarations(out, opts.section_edges, opts.cell_colours);
-    for (long long cell_number = 0; work.next(source, slice); cell_number++) {
-        if (!opts.no_cells) {
-            write_cell_arrays(out, cell_number, work.points, topology.edges);
-            write_cell_shapes(out, cell_number);
-        }
-        if (opts.bound_solids)
-            for (const vector3& p : work.points)
-                cells_box.add(p);
-        if (cell_is_crossed(work.verts)) {
-            for (std::size_t k = work.section(topology, slice); k > 0; k--)
-                std::fputs("found cell without normal\n", stderr);
-            const int palette_entry =
-                opts.cell_colours ? static_cast<int>(section_colour_index(
-                                        work.info.centre, opts.pack_type, opts.pack_width))
-                                  : -1;
-            if (polyhedra)
-                cell_section(work.verts, topology, work.polyhedron);
-            if (mesh)
-                add_section_shell(*mesh, work.polyhedron,
-                                  opts.cell_colours ? palette_entry : work.info.texture - 1, opts,
-                                  shell_points);
-            solid_style style;
-            style.texture = work.info.texture;
-            style.palette_entry = palette_entry;
-            if (opts.bound_solids) {
-                box = section_solid_box(work.polyhedron, work.planes);
-                style.box = &box;
-                if (box.bounded) {
-                    section_box.add(box.min);
-                    section_box.add(box.max);
-                }
-                for (const vector3& v : work.polyhedron.vertices)
-                    outline.add(v);
-            }
-            write_cell_solid(out, work.planes, style);
-            if (opts.section_edges && work.polyhedron.has_volume)
-                write_section_edges(out, work.polyhedron, work.edges);
-        }
-    }
-    if (!section_box.empty)
-        write_box_declaration(out, "qv_section", section_box.min, section_box.max);
-    if (!cells_box.empty)
-        write_box_declaration(out, "qv_cells", cells_box.min, cells_box.max);
-    if (opts.bound_solids) {
-        // The vertices of the section's hull, which a camera fits to show it.
+
+    void write(text_out& out, std::uint64_t cells, std::size_t edges_per_cell) {
+        if (!section_box.empty)
+            write_box_declaration(out, "qv_section", section_box.min, section_box.max);
+        if (!cells_box.empty)
+            write_box_declaration(out, "qv_cells", cells_box.min, cells_box.max);
         const std::vector<vector3>& hull = outline.finish();
         if (!hull.empty())
             write_points_declaration(out, "qv_section_points", hull);
-        // How many cells and projected edges there are, drawn or not: a
-        // renderer picks how to draw them from these.
         out.put("#declare qv_cells_count = ");
-        out.put_int(static_cast<long long>(source.cell_count()));
+        out.put_int(static_cast<long long>(cells));
         out.put(";\n#declare qv_cells_edges = ");
-        out.put_int(static_cast<long long>(source.cell_count() * topology.edges.size()));
+        out.put_int(static_cast<long long>(cells * edges_per_cell));
         out.put(";\n");
     }
+};
+
+void write_scene(text_out& out, cut_walker& walker, const xform4& slice, const qv_opts& opts,
+                 const object& what, section* mesh) {
+    // -b and -E work on the section as a polyhedron, and so does the mesh;
+    // the walker works it out only for them. -C only styles the solid.
+    std::vector<std::array<int, 2>> edges;
+    solid_box box;
+    frame_declarations frame;
+    const bool printing = opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0;
+    write_pov_header(out);
+    write_section_declarations(out, opts.section_edges, opts.cell_colours);
+    const edge_index& cell_edges = walker.topology().edges;
+    walker.start(slice);
+    while (walker.next()) {
+        const long long cell_number = static_cast<long long>(walker.cell_number());
+        if (!opts.no_cells) {
+            write_cell_arrays(out, cell_number, walker.points(), cell_edges);
+            write_cell_shapes(out, cell_number);
+        }
+        if (opts.bound_solids)
+            for (const vector3& p : walker.points())
+                frame.cells_box.add(p);
+        if (!walker.crossed())
+            continue;
+        for (std::size_t k = walker.planes_without_normal(); k > 0; k--)
+            std::fputs("found cell without normal\n", stderr);
+        const cell_info& info = walker.info();
+        const std::size_t colour_index = what.colour_index(info.centre);
+        if (mesh) {
+            const std::size_t shells = mesh->shells.size();
+            mesh->add(walker.cell_number(), info.texture, colour_index, walker.polyhedron());
+            if (printing && mesh->shells.size() > shells)
+                print_last_shell(*mesh, opts.mesh_scale, opts.mesh_gap);
+        }
+        solid_style style;
+        style.texture = info.texture;
+        style.palette_entry = opts.cell_colours ? static_cast<int>(colour_index) : -1;
+        if (opts.bound_solids) {
+            box = section_solid_box(walker.polyhedron(), walker.planes());
+            style.box = &box;
+            if (box.bounded) {
+                frame.section_box.add(box.min);
+                frame.section_box.add(box.max);
+            }
+            for (const vector3& v : walker.polyhedron().vertices)
+                frame.outline.add(v);
+        }
+        write_cell_solid(out, walker.planes(), style);
+        if (opts.section_edges && walker.polyhedron().has_volume)
+            write_section_edges(out, walker.polyhedron(), edges);
+    }
+    if (opts.bound_solids)
+        frame.write(out, walker.cell_count(), cell_edges.size());
     write_pov_footer(out);
 }
 
 // -R: "from to" on standard output, 17 significant digits each.
-slice_outcome write_cut_range(const qv_opts& opts, cell_source& cells) {
+slice_outcome write_cut_range(const qv_opts& opts, const object& what) {
     const vector4 moved = opts.cut_point();
     const vector4 point = opts.fix_origin ? vector4(0, 0, 0, moved.w) : moved;
-    const cut_range range =
-        opts.polytope.empty()
-            ? packing_cut_range(opts.pack_type, opts.pack_width, point, opts.normal)
-            : cells_cut_range(cells, point, opts.normal);
+    const cut_range range = cut_range_of(what, point, opts.normal);
     if (!std::isfinite(range.from) || !std::isfinite(range.to))
         return failure("coordinates too large for the slice", "point");
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -321,8 +216,8 @@ slice_outcome write_cut_range(const qv_opts& opts, cell_source& cells) {
 // The OFF file of the projected cells, from a second pass over the cells:
 // all vertices, cell after cell, then every facet's polygons, a polygon that
 // two facets share once for each.
-slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
-                             const cell_topology& topology, const xform4& slice) {
+slice_outcome write_off_pass(const std::string& file_name, cut_walker& walker,
+                             const xform4& slice) {
     // The messages are the OFF writer's, cut to its message buffer as its are.
     char msg[msg_buf_size];
     std::FILE* file = std::fopen(file_name.c_str(), "w");
@@ -333,12 +228,12 @@ slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
     std::setvbuf(file, nullptr, _IONBF, 0); // text_out writes in large blocks
     text_out out(file);
 
-    const std::uint64_t cells = source.cell_count();
+    const cell_topology& topology = walker.topology();
+    const std::uint64_t cells = walker.cell_count();
     put_off_counts(out, cells * topology.vertex_count, cells * topology.polygon_count, 0);
-    cell_work work;
-    source.restart();
-    while (work.next(source, slice))
-        for (const vector3& p : work.points)
+    walker.start(slice);
+    while (walker.next())
+        for (const vector3& p : walker.points())
             put_off_vertex(out, p, 17);
     long long offset = 0;
     for (std::uint64_t cell = 0; cell < cells; cell++) {
@@ -354,20 +249,27 @@ slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
     return {};
 }
 
+// The packing of -p's number: 1 hypercubes, 2 24-cells, 3 the pair, 4 16-cells.
+packing_kind packing_of_pack_type(int pack_type) {
+    constexpr packing_kind kinds[] = {packing_kind::hypercubes, packing_kind::cells_24,
+                                      packing_kind::pair, packing_kind::sixteen_cells};
+    return kinds[pack_type >= 1 && pack_type <= 4 ? pack_type - 1 : 0];
+}
+
 } // namespace
 
 slice_outcome run_slice(const qv_opts& opts) {
-    std::unique_ptr<cell_source> source;
-    if (opts.polytope.empty()) {
-        source = make_packing_source(opts.pack_type, opts.pack_width);
-    } else {
-        polytope_result polytope = polytope_from_name_or_file(opts.polytope);
-        if (!polytope.error.empty())
-            return failure(polytope.error, "P");
-        source = make_polytope_source(std::move(polytope.value));
+    std::optional<object> what;
+    try {
+        what = opts.polytope.empty()
+                   ? object::packing(packing_of_pack_type(opts.pack_type), opts.pack_width)
+                   : object::polytope(opts.polytope);
+    } catch (const error& e) {
+        return failure(e.what(), e.context());
     }
     if (opts.print_range) // a packing's range needs no cell, at any width
-        return write_cut_range(opts, *source);
+        return write_cut_range(opts, *what);
+    const std::unique_ptr<cell_source> source = what->cells();
     // Cell numbers and OFF indices are 64-bit; only a count beyond that
     // cannot be written.
     if (source->cell_count() == 0)
@@ -382,9 +284,10 @@ slice_outcome run_slice(const qv_opts& opts) {
                 return failure("same file as the OFF file", "S");
         }
 
-    const cell_topology topology = topology_of(*source);
-    const xform4 slice = make_slice_transform(opts.cut_point(), opts.normal, opts.fix_origin);
-    if (!slice_is_finite(*source, topology, slice))
+    cut_walker walker(*source);
+    const xform4 slice =
+        slice_transform(cut{opts.point, opts.normal, opts.offset, opts.fix_origin});
+    if (!walk_is_finite(walker, slice))
         return failure("coordinates too large for the slice", "point");
 
     std::FILE* scene = stdout;
@@ -395,18 +298,12 @@ slice_outcome run_slice(const qv_opts& opts) {
     }
     // text_out buffers in large blocks; a second buffer below it only copies.
     std::setvbuf(scene, nullptr, _IONBF, 0);
-    std::unique_ptr<shell_mesh> mesh;
-    if (!opts.mesh_file.empty()) {
-        // The texture classes' colours, or with -C the palette's.
-        mesh = std::make_unique<shell_mesh>();
-        mesh->materials = opts.cell_colours ? palette_materials() : class_materials();
-        // A mesh made for printing says how in its STL header.
-        if (opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0)
-            mesh->title = opts.command_line;
-    }
+    std::unique_ptr<section> mesh;
+    if (!opts.mesh_file.empty())
+        mesh = std::make_unique<section>();
     {
         text_out out(scene);
-        write_scene(out, *source, topology, slice, opts, mesh.get());
+        write_scene(out, walker, slice, opts, *what, mesh.get());
         int error_number = 0;
         if (!finish_output(out, scene, &error_number)) {
             if (error_number == EPIPE)
@@ -418,14 +315,21 @@ slice_outcome run_slice(const qv_opts& opts) {
     }
 
     if (!opts.off_file.empty()) {
-        slice_outcome off = write_off_pass(opts.off_file, *source, topology, slice);
+        slice_outcome off = write_off_pass(opts.off_file, walker, slice);
         if (off.status != 0)
             return off;
     }
     if (mesh) {
-        const mesh_write_result written = write_mesh_file(opts.mesh_file, *mesh);
-        if (!written.ok())
-            return failure(written.error);
+        // The texture classes' colours, or with -C the palette's.
+        try {
+            // A mesh made for printing says how in its STL header.
+            const bool printing = opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0;
+            write_mesh_file(opts.mesh_file, *mesh,
+                            opts.cell_colours ? mesh_colours::cells : mesh_colours::classes,
+                            printing ? opts.command_line : std::string());
+        } catch (const error& e) {
+            return failure(e.what());
+        }
     }
     return {};
 }

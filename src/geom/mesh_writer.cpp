@@ -66,11 +66,11 @@ mesh_write_result finish(text_out& out, std::FILE* file, const std::string& file
 
 // The face's normal by Newell's method, not normalised: it points out of the
 // shell for a face counter-clockwise seen from outside.
-vector3 face_normal(const shell_mesh& mesh, std::span<const int> face) {
+vector3 face_normal(const mesh_view& mesh, std::span<const int> face) {
     vector3 n{0.0, 0.0, 0.0};
     for (std::size_t i = 0; i < face.size(); i++) {
-        const vector3& a = mesh.vertices[face[i]];
-        const vector3& b = mesh.vertices[face[(i + 1) % face.size()]];
+        const vector3& a = mesh.polygons.vertices[face[i]];
+        const vector3& b = mesh.polygons.vertices[face[(i + 1) % face.size()]];
         n.x += (a.y - b.y) * (a.z + b.z);
         n.y += (a.z - b.z) * (a.x + b.x);
         n.z += (a.x - b.x) * (a.y + b.y);
@@ -87,11 +87,11 @@ void put_three(text_out& out, double a, double b, double c, int precision) {
 }
 
 // A triangle fan of a convex face has face.size() - 2 triangles.
-std::size_t triangle_count(const shell_mesh& mesh, std::size_t first_face,
+std::size_t triangle_count(const mesh_view& mesh, std::size_t first_face,
                            std::size_t end_face) {
     std::size_t count = 0;
     for (std::size_t k = first_face; k < end_face; k++)
-        count += mesh.face(k).size() >= 3 ? mesh.face(k).size() - 2 : 0;
+        count += mesh.polygons.face(k).size() >= 3 ? mesh.polygons.face(k).size() - 2 : 0;
     return count;
 }
 
@@ -106,9 +106,9 @@ void put_float(char*& at, double value) {
 }
 
 // Whether every coordinate has a finite single-precision value.
-bool fits_single_precision(const shell_mesh& mesh) {
+bool fits_single_precision(const mesh_view& mesh) {
     constexpr double largest = std::numeric_limits<float>::max();
-    for (const vector3& p : mesh.vertices)
+    for (const vector3& p : mesh.polygons.vertices)
         for (double x : {p.x, p.y, p.z})
             if (!(std::fabs(static_cast<double>(static_cast<float>(x))) <= largest))
                 return false;
@@ -173,7 +173,7 @@ std::vector<std::string> mesh_file_names(const std::string& file_name) {
     return {file_name, file_name.substr(0, file_name.size() - 4) + ".mtl"};
 }
 
-mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh& mesh) {
+mesh_write_result write_mesh_file(const std::string& file_name, const mesh_view& mesh) {
     const mesh_format_result format = mesh_format_of(file_name);
     if (!format.ok())
         return {format.error, 0};
@@ -190,27 +190,27 @@ mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh
     return {"unknown mesh format", 0};
 }
 
-mesh_write_result write_mesh_off(const std::string& file_name, const shell_mesh& mesh) {
+mesh_write_result write_mesh_off(const std::string& file_name, const mesh_view& mesh) {
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
     // Through the library's OFF writer, piece by piece: the text of a coloured
     // geometry without holding one.
     text_out out(file);
-    put_off_counts(out, mesh.vertices.size(), mesh.face_count(), 0);
-    for (const vector3& p : mesh.vertices)
+    put_off_counts(out, mesh.polygons.vertices.size(), mesh.polygons.face_count(), 0);
+    for (const vector3& p : mesh.polygons.vertices)
         put_off_vertex(out, p, 17);
     for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-        const rgb_colour& c = mesh.materials.at(mesh.shells[s].material).colour;
+        const rgb_colour& c = mesh.material_of(s).colour;
         const col_val colour(c.r, c.g, c.b);
         for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++)
-            put_off_face(out, mesh.face(k), 0, &colour);
+            put_off_face(out, mesh.polygons.face(k), 0, &colour);
     }
     return finish(out, file, file_name);
 }
 
 mesh_write_result write_mesh_obj(const std::string& file_name, const std::string& mtl_file_name,
-                                 const shell_mesh& mesh) {
+                                 const mesh_view& mesh) {
     // Both files are opened before either is written.
     std::FILE* file = open_output(file_name);
     if (!file)
@@ -250,17 +250,17 @@ mesh_write_result write_mesh_obj(const std::string& file_name, const std::string
         out.put("o shell");
         out.put_int(static_cast<long long>(s + 1));
         out.put("\nusemtl ");
-        out.put(mesh.materials.at(shell.material).name);
+        out.put(mesh.material_of(s).name);
         out.put('\n');
         for (std::size_t v = shell.first_vertex; v < mesh.vertex_end(s); v++) {
-            const vector3& p = mesh.vertices[v];
+            const vector3& p = mesh.polygons.vertices[v];
             out.put('v');
             put_three(out, p.x, p.y, p.z, 17);
             out.put('\n');
         }
         for (std::size_t k = shell.first_face; k < mesh.face_end(s); k++) {
             out.put('f');
-            for (int index : mesh.face(k)) {
+            for (int index : mesh.polygons.face(k)) {
                 out.put(' ');
                 out.put_int(static_cast<long long>(index) + 1);
             }
@@ -270,10 +270,10 @@ mesh_write_result write_mesh_obj(const std::string& file_name, const std::string
     return finish(out, file, file_name);
 }
 
-mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh& mesh) {
+mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& mesh) {
     if (!fits_single_precision(mesh))
         return too_large(file_name);
-    const std::size_t triangles = triangle_count(mesh, 0, mesh.face_count());
+    const std::size_t triangles = triangle_count(mesh, 0, mesh.polygons.face_count());
     if (triangles > UINT32_MAX)
         return {"too many triangles for the STL file '" + file_name + "'", 0};
     std::FILE* file = open_output(file_name);
@@ -293,11 +293,11 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh&
 
     char record[50];
     for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-        const rgb_colour& c = mesh.materials.at(mesh.shells[s].material).colour;
+        const rgb_colour& c = mesh.material_of(s).colour;
         const std::uint16_t colour = static_cast<std::uint16_t>(
             0x8000u | (five_bits(c.r) << 10) | (five_bits(c.g) << 5) | five_bits(c.b));
         for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++) {
-            const std::span<const int> face = mesh.face(k);
+            const std::span<const int> face = mesh.polygons.face(k);
             const vector3 n = face_normal(mesh, face);
             const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             const vector3 unit = len > 0.0 ? vector3{n.x / len, n.y / len, n.z / len}
@@ -307,7 +307,7 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh&
                 for (double x : {unit.x, unit.y, unit.z})
                     put_float(at, x);
                 for (int index : {face[0], face[i], face[i + 1]}) {
-                    const vector3& p = mesh.vertices[index];
+                    const vector3& p = mesh.polygons.vertices[index];
                     for (double x : {p.x, p.y, p.z})
                         put_float(at, x);
                 }
@@ -320,7 +320,7 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh&
     return finish(out, file, file_name);
 }
 
-mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh& mesh) {
+mesh_write_result write_mesh_glb(const std::string& file_name, const mesh_view& mesh) {
     if (!fits_single_precision(mesh))
         return too_large(file_name);
     tinygltf::Model model;
@@ -346,7 +346,7 @@ mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh&
                 continue;
             const std::uint32_t base = static_cast<std::uint32_t>(positions.size() / 3);
             for (std::size_t v = shell.first_vertex; v < mesh.vertex_end(s); v++) {
-                const vector3& p = mesh.vertices[v];
+                const vector3& p = mesh.polygons.vertices[v];
                 const float xyz[3] = {static_cast<float>(p.x), static_cast<float>(p.y),
                                       static_cast<float>(p.z)};
                 for (int i = 0; i < 3; i++) {
@@ -356,7 +356,7 @@ mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh&
                 }
             }
             for (std::size_t k = shell.first_face; k < mesh.face_end(s); k++) {
-                const std::span<const int> face = mesh.face(k);
+                const std::span<const int> face = mesh.polygons.face(k);
                 const auto local = [&](int index) {
                     return base + static_cast<std::uint32_t>(index - shell.first_vertex);
                 };

@@ -58,14 +58,14 @@ std::vector<std::string> mesh_file_names(const std::string& file_name);
 // file is opened, for STL and glTF "coordinates too large for the single
 // precision of '%s'" and for STL "too many triangles for the STL file '%s'"
 // (more than its 32-bit count holds).
-mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh& mesh);
+mesh_write_result write_mesh_file(const std::string& file_name, const mesh_view& mesh);
 
 // Writes the mesh in the given format, whatever the name's extension. For OBJ,
 // mtl_file_name is the MTL file, referred to by its name without directories.
-mesh_write_result write_mesh_off(const std::string& file_name, const shell_mesh& mesh);
+mesh_write_result write_mesh_off(const std::string& file_name, const mesh_view& mesh);
 mesh_write_result write_mesh_obj(const std::string& file_name, const std::string& mtl_file_name,
-                                 const shell_mesh& mesh);
-mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh& mesh);
-mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh& mesh);
+                                 const mesh_view& mesh);
+mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& mesh);
+mesh_write_result write_mesh_glb(const std::string& file_name, const mesh_view& mesh);
 
 } // namespace quorvel

@@ -383,10 +383,10 @@ TEST(mesh_writer, open_and_write_failures_name_the_file_and_keep_errno) {
     }
     const struct {
         const char* ext;
-        mesh_write_result (*write)(const std::string&, const shell_mesh&);
+        mesh_write_result (*write)(const std::string&, const mesh_view&);
     } writers[] = {
         {"off", write_mesh_off},
-        {"obj", [](const std::string& name, const shell_mesh& m) {
+        {"obj", [](const std::string& name, const mesh_view& m) {
              return write_mesh_obj(name, name, m);
          }},
         {"stl", write_mesh_stl},
