@@ -7,6 +7,8 @@
 
 #include "slice_driver.h"
 
+#include "output_files.h"
+
 #include "cells/cell_source.h"
 #include "cells/object.h"
 #include "core/error.h"
@@ -29,7 +31,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <utility>
 
 namespace quorvel {
@@ -40,14 +41,13 @@ slice_outcome failure(std::string message, std::string context = "") {
     return {1, std::move(message), std::move(context), false};
 }
 
-// Whether the two named outputs are one file that the second would overwrite:
-// by device and inode when both exist, by name otherwise. Devices and pipes
-// (/dev/null) are not overwritten, so they may take both.
-bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa, sb;
-    if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
-        return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return a == b;
+// Output to standard output or the -o file that was lost; a reader that went
+// away ends the run as SIGPIPE would.
+slice_outcome scene_output_failure(const qv_opts& opts, int error_number) {
+    if (error_number == EPIPE)
+        return {1, "", "", true};
+    return failure(opts.out_file.empty() ? std::string("could not write to standard output")
+                                         : "could not write output file '" + opts.out_file + "'");
 }
 
 // The centroid of the solid that shell s bounds: the volume-weighted centres
@@ -191,25 +191,26 @@ void write_scene(text_out& out, cut_walker& walker, const xform4& slice, const q
     write_pov_footer(out);
 }
 
-// -R: "from to" on standard output, 17 significant digits each.
+// -R: "from to", 17 significant digits each, on standard output or to the -o
+// file.
 slice_outcome write_cut_range(const qv_opts& opts, const object& what) {
     const vector4 moved = opts.cut_point();
     const vector4 point = opts.fix_origin ? vector4(0, 0, 0, moved.w) : moved;
     const cut_range range = cut_range_of(what, point, opts.normal);
     if (!std::isfinite(range.from) || !std::isfinite(range.to))
         return failure("coordinates too large for the slice", "point");
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    text_out out(stdout);
+    std::FILE* file = stdout;
+    if (!opts.out_file.empty() && !(file = std::fopen(opts.out_file.c_str(), "w")))
+        return failure("could not open output file '" + opts.out_file + "'");
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    text_out out(file);
     out.put_g(range.from, 17);
     out.put(' ');
     out.put_g(range.to, 17);
     out.put('\n');
     int error_number = 0;
-    if (!finish_output(out, stdout, &error_number)) {
-        if (error_number == EPIPE)
-            return {1, "", "", true};
-        return failure("could not write to standard output");
-    }
+    if (!finish_output(out, file, &error_number))
+        return scene_output_failure(opts, error_number);
     return {};
 }
 
@@ -267,6 +268,8 @@ slice_outcome run_slice(const qv_opts& opts) {
     } catch (const error& e) {
         return failure(e.what(), e.context());
     }
+    if (std::optional<file_clash> clash = find_file_clash(opts))
+        return failure(std::move(clash->message), std::move(clash->context));
     if (opts.print_range) // a packing's range needs no cell, at any width
         return write_cut_range(opts, *what);
     const std::unique_ptr<cell_source> source = what->cells();
@@ -274,16 +277,6 @@ slice_outcome run_slice(const qv_opts& opts) {
     // cannot be written.
     if (source->cell_count() == 0)
         return failure("pack width too large: the packing cannot be held in memory", "n");
-    if (!opts.off_file.empty() && !opts.out_file.empty() && same_file(opts.out_file, opts.off_file))
-        return failure("same file as the scene output", "O");
-    if (!opts.mesh_file.empty())
-        for (const std::string& name : mesh_file_names(opts.mesh_file)) {
-            if (!opts.out_file.empty() && same_file(opts.out_file, name))
-                return failure("same file as the scene output", "S");
-            if (!opts.off_file.empty() && same_file(opts.off_file, name))
-                return failure("same file as the OFF file", "S");
-        }
-
     cut_walker walker(*source);
     const xform4 slice =
         slice_transform(cut{opts.point, opts.normal, opts.offset, opts.fix_origin});
@@ -305,13 +298,8 @@ slice_outcome run_slice(const qv_opts& opts) {
         text_out out(scene);
         write_scene(out, walker, slice, opts, *what, mesh.get());
         int error_number = 0;
-        if (!finish_output(out, scene, &error_number)) {
-            if (error_number == EPIPE)
-                return {1, "", "", true};
-            return failure(opts.out_file.empty()
-                               ? std::string("could not write to standard output")
-                               : "could not write output file '" + opts.out_file + "'");
-        }
+        if (!finish_output(out, scene, &error_number))
+            return scene_output_failure(opts, error_number);
     }
 
     if (!opts.off_file.empty()) {

@@ -64,20 +64,6 @@ mesh_write_result finish(text_out& out, std::FILE* file, const std::string& file
     return {};
 }
 
-// The face's normal by Newell's method, not normalised: it points out of the
-// shell for a face counter-clockwise seen from outside.
-vector3 face_normal(const mesh_view& mesh, std::span<const int> face) {
-    vector3 n{0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < face.size(); i++) {
-        const vector3& a = mesh.polygons.vertices[face[i]];
-        const vector3& b = mesh.polygons.vertices[face[(i + 1) % face.size()]];
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    return n;
-}
-
 // " a b c" at the precision ("%.*g").
 void put_three(text_out& out, double a, double b, double c, int precision) {
     for (double x : {a, b, c}) {
@@ -86,12 +72,12 @@ void put_three(text_out& out, double a, double b, double c, int precision) {
     }
 }
 
-// A triangle fan of a convex face has face.size() - 2 triangles.
+// The triangles of the faces' fans.
 std::size_t triangle_count(const mesh_view& mesh, std::size_t first_face,
                            std::size_t end_face) {
     std::size_t count = 0;
     for (std::size_t k = first_face; k < end_face; k++)
-        count += mesh.polygons.face(k).size() >= 3 ? mesh.polygons.face(k).size() - 2 : 0;
+        count += fan_triangle_count(mesh.polygons.face(k));
     return count;
 }
 
@@ -298,15 +284,15 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& 
             0x8000u | (five_bits(c.r) << 10) | (five_bits(c.g) << 5) | five_bits(c.b));
         for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++) {
             const std::span<const int> face = mesh.polygons.face(k);
-            const vector3 n = face_normal(mesh, face);
+            const vector3 n = newell_normal(mesh.polygons.vertices, face);
             const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             const vector3 unit = len > 0.0 ? vector3{n.x / len, n.y / len, n.z / len}
                                            : vector3{0.0, 0.0, 0.0};
-            for (std::size_t i = 1; i + 1 < face.size(); i++) {
+            for_each_fan_triangle(face, [&](int a, int b, int c) {
                 char* at = record;
                 for (double x : {unit.x, unit.y, unit.z})
                     put_float(at, x);
-                for (int index : {face[0], face[i], face[i + 1]}) {
+                for (int index : {a, b, c}) {
                     const vector3& p = mesh.polygons.vertices[index];
                     for (double x : {p.x, p.y, p.z})
                         put_float(at, x);
@@ -314,7 +300,7 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& 
                 at[0] = static_cast<char>(colour & 0xFFu);
                 at[1] = static_cast<char>(colour >> 8);
                 out.put(std::string_view(record, sizeof record));
-            }
+            });
         }
     }
     return finish(out, file, file_name);
@@ -360,9 +346,10 @@ mesh_write_result write_mesh_glb(const std::string& file_name, const mesh_view& 
                 const auto local = [&](int index) {
                     return base + static_cast<std::uint32_t>(index - shell.first_vertex);
                 };
-                for (std::size_t i = 1; i + 1 < face.size(); i++)
-                    for (int index : {face[0], face[i], face[i + 1]})
+                for_each_fan_triangle(face, [&](int a, int b, int c) {
+                    for (int index : {a, b, c})
                         indices.push_back(local(index));
+                });
             }
         }
         if (indices.empty())

@@ -25,13 +25,9 @@ bool cell_is_finite(cut_walker& walker) {
             return false;
     if (!walker.crossed())
         return true;
-    const plane_list& planes = walker.planes();
-    for (std::size_t j = 0; j + 1 < planes.size(); j += 2) {
-        const vector3& p = planes[j];
-        const vector3& n = planes[j + 1];
-        if (!finite(n) || !std::isfinite(plane_offset(p, n)))
+    for (const plane& p : walker.planes())
+        if (!finite(p.normal) || !std::isfinite(p.offset()))
             return false;
-    }
     return true;
 }
 
@@ -43,14 +39,9 @@ double shell_volume(const polygon_list& p, std::size_t first_vertex, std::size_t
     const vector3& o = p.vertices[first_vertex];
     double six_times = 0.0;
     for (std::size_t k = first_face; k < end_face; k++) {
-        const std::span<const int> face = p.face(k);
-        for (std::size_t i = 1; i + 1 < face.size(); i++) {
-            const vector3 a = p.vertices[face[0]] - o;
-            const vector3 b = p.vertices[face[i]] - o;
-            const vector3 c = p.vertices[face[i + 1]] - o;
-            six_times += a.x * (b.y * c.z - b.z * c.y) + a.y * (b.z * c.x - b.x * c.z) +
-                         a.z * (b.x * c.y - b.y * c.x);
-        }
+        for_each_fan_triangle(p.face(k), [&](int i, int j, int l) {
+            six_times += dot(p.vertices[i] - o, cross(p.vertices[j] - o, p.vertices[l] - o));
+        });
     }
     return six_times / 6.0;
 }
@@ -116,11 +107,8 @@ std::size_t section::face_end(std::size_t s) const {
 }
 
 void section::triangles(std::vector<std::array<int, 3>>& out) const {
-    for (std::size_t k = 0; k < face_count(); k++) {
-        const std::span<const int> f = face(k);
-        for (std::size_t i = 1; i + 1 < f.size(); i++)
-            out.push_back({f[0], f[i], f[i + 1]});
-    }
+    for (std::size_t k = 0; k < face_count(); k++)
+        for_each_fan_triangle(face(k), [&](int a, int b, int c) { out.push_back({a, b, c}); });
 }
 
 void section::add(std::uint64_t cell, int texture_class, std::size_t colour_index,

@@ -37,9 +37,9 @@ double outside(packing_kind kind, const vector4& x, const vector4& centre) {
 // Signed distance outside the intersection of the planes' half-spaces.
 double outside(const plane_list& planes, const vector3& y) {
     double worst = -1e300;
-    for (std::size_t j = 0; j + 1 < planes.size(); j += 2) {
-        const vector3& p = planes[j];
-        const vector3& n = planes[j + 1];
+    for (const plane& pl : planes) {
+        const vector3& p = pl.point;
+        const vector3& n = pl.normal;
         double d = n.x * p.x + n.y * p.y + n.z * p.z;
         worst = std::fmax(worst, n.x * y.x + n.y * y.y + n.z * y.z - d);
     }

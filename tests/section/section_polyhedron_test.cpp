@@ -35,10 +35,6 @@ vertex_list cell_in_frame(packing_kind kind, const vector4& centre, const xform4
     return verts;
 }
 
-double dot3(const vector3& a, const vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-vector3 cross3(const vector3& a, const vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 struct shell_facts {
     int euler = 0;
@@ -63,21 +59,21 @@ shell_facts check_shell(const section_polyhedron& s, double tolerance = 1e-9) {
             const int a = face[i], b = face[(i + 1) % face.size()];
             directed[{a, b}]++;
             used[a] = true;
-            normal = normal + cross3(s.vertices[a], s.vertices[b]);
+            normal = normal + cross(s.vertices[a], s.vertices[b]);
         }
         // Every vertex lies on the inner side of the face's plane.
-        const double len = std::sqrt(dot3(normal, normal));
+        const double len = std::sqrt(dot(normal, normal));
         EXPECT_GT(len, 0);
         const vector3 unit = normal * (1 / len);
-        const double d = dot3(unit, s.vertices[face[0]]);
+        const double d = dot(unit, s.vertices[face[0]]);
         for (const vector3& v : s.vertices)
-            EXPECT_LT(dot3(unit, v) - d, tolerance * scale) << "not convex or not outward";
+            EXPECT_LT(dot(unit, v) - d, tolerance * scale) << "not convex or not outward";
         for (int p : face)
-            EXPECT_NEAR(dot3(unit, s.vertices[p]), d, tolerance * scale) << "face not flat";
+            EXPECT_NEAR(dot(unit, s.vertices[p]), d, tolerance * scale) << "face not flat";
         // Fan from the first vertex: 1/6 Σ p0 · (pi × pi+1).
         for (std::size_t i = 1; i + 1 < face.size(); i++)
-            facts.volume += dot3(s.vertices[face[0]],
-                                 cross3(s.vertices[face[i]], s.vertices[face[i + 1]])) / 6;
+            facts.volume += dot(s.vertices[face[0]],
+                                 cross(s.vertices[face[i]], s.vertices[face[i + 1]])) / 6;
     }
     for (const auto& [edge, count] : directed) {
         EXPECT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second << " walked twice";
@@ -102,17 +98,17 @@ double half_space_volume(const plane_list& planes) {
         double d;
     };
     std::vector<half_space> hs;
-    for (std::size_t j = 0; j + 1 < planes.size(); j += 2)
-        hs.push_back({planes[j + 1], dot3(planes[j + 1], planes[j])});
+    for (const plane& p : planes)
+        hs.push_back({p.normal, dot(p.normal, p.point)});
     double volume = 0;
     for (std::size_t i = 0; i < hs.size(); i++) {
         const vector3 n = hs[i].n;
         const vector3 o = n * hs[i].d;
         // An orthonormal basis of plane i.
         vector3 helper = std::fabs(n.x) < 0.6 ? vector3(1, 0, 0) : vector3(0, 1, 0);
-        vector3 e1 = cross3(n, helper);
-        e1 = e1 * (1 / std::sqrt(dot3(e1, e1)));
-        const vector3 e2 = cross3(n, e1);
+        vector3 e1 = cross(n, helper);
+        e1 = e1 * (1 / std::sqrt(dot(e1, e1)));
+        const vector3 e2 = cross(n, e1);
         // The others as 2D half-planes g·(a, b) <= c in this basis.
         struct line {
             double gx, gy, c;
@@ -122,7 +118,7 @@ double half_space_volume(const plane_list& planes) {
         for (std::size_t j = 0; j < hs.size(); j++) {
             if (j == i)
                 continue;
-            line l{dot3(hs[j].n, e1), dot3(hs[j].n, e2), hs[j].d - dot3(hs[j].n, o)};
+            line l{dot(hs[j].n, e1), dot(hs[j].n, e2), hs[j].d - dot(hs[j].n, o)};
             const double g = std::hypot(l.gx, l.gy);
             if (g < 1e-12) {
                 empty = empty || l.c < 0;
@@ -246,7 +242,7 @@ TEST(section_polyhedron, regular_octahedron_has_equal_edges) {
     ASSERT_EQ(edges.size(), 12u);
     for (const auto& e : edges) {
         const vector3 d = s.vertices[e[0]] - s.vertices[e[1]];
-        EXPECT_NEAR(std::sqrt(dot3(d, d)), 2 * std::sqrt(2.0), 1e-12);
+        EXPECT_NEAR(std::sqrt(dot(d, d)), 2 * std::sqrt(2.0), 1e-12);
     }
 }
 

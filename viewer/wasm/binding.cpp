@@ -57,36 +57,24 @@ void put(std::vector<float>& out, const vector3& v) {
     out.push_back(static_cast<float>(v.z));
 }
 
-vector3 cross3(const vector3& a, const vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // Appends the section's faces as triangle fans, each with its face's normal.
 void add_shell(const section_polyhedron& section, const rgb_colour& colour) {
     const std::vector<vector3>& v = section.vertices;
     for (std::size_t k = 0; k < section.face_count(); k++) {
         std::span<const int> face = section.face(k);
-        if (face.size() < 3)
-            continue;
-        // Newell's normal: robust for any convex polygon, collinear corners too.
-        vector3 n;
-        for (std::size_t i = 0; i < face.size(); i++) {
-            const vector3& a = v[face[i]];
-            const vector3& b = v[face[(i + 1) % face.size()]];
-            n = n + cross3(a, b);
-        }
-        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        vector3 n = newell_normal(v, face);
+        const double len = length(n);
         if (len > 0)
             n = n * (1.0 / len);
-        for (std::size_t i = 1; i + 1 < face.size(); i++) {
-            for (int corner : {face[0], face[i], face[i + 1]}) {
+        for_each_fan_triangle(face, [&](int a, int b, int c) {
+            for (int corner : {a, b, c}) {
                 put(state.positions, v[corner]);
                 put(state.normals, n);
                 state.colours.push_back(static_cast<float>(colour.r));
                 state.colours.push_back(static_cast<float>(colour.g));
                 state.colours.push_back(static_cast<float>(colour.b));
             }
-        }
+        });
     }
 }
 
