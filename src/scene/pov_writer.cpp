@@ -237,6 +237,31 @@ void write_section_edges(text_out& out, const section_polyhedron& section,
     out.put("      texture { stex }\n  }\n");
 }
 
+void write_box_declaration(text_out& out, std::string_view name, const vector3& min,
+                           const vector3& max) {
+    for (const bool high : {false, true}) {
+        out.put("#declare ");
+        out.put(name);
+        out.put(high ? "_max = " : "_min = ");
+        put_vector3(out, high ? max : min, 10);
+        out.put(";\n");
+    }
+}
+
+void write_points_declaration(text_out& out, std::string_view name,
+                              const std::vector<vector3>& points) {
+    out.put("#declare ");
+    out.put(name);
+    out.put(" = array [");
+    out.put_int(static_cast<long long>(points.size()));
+    out.put("] {\n");
+    for (std::size_t k = 0; k < points.size(); k++) {
+        out.put(k == 0 ? "  " : ",\n  ");
+        put_vector3(out, points[k], 10);
+    }
+    out.put("\n}\n");
+}
+
 std::string format_vector3(const vector3& v, int digits) {
     const auto fmt = digits > 0 ? std::chars_format::general : std::chars_format::fixed;
     const int precision = digits > 0 ? digits : -digits;
