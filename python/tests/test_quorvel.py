@@ -223,6 +223,10 @@ def test_cut_range(quorvel_cli):
     assert quorvel.cut_range(obj, NORMAL, point=POINT) == tuple(map(float, done.stdout.split()))
 
 
+def test_version_is_the_programs(quorvel_cli):
+    assert quorvel_cli("--version").stdout == f"quorvel {quorvel.__version__}\n"
+
+
 def cli_message(done):
     assert done.returncode != 0 and done.stderr.startswith("quorvel: error: "), done.stderr
     return done.stderr.removeprefix("quorvel: error: ").rstrip("\n")
