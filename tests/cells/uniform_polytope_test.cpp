@@ -357,8 +357,11 @@ TEST(uniform_polytope, names_any_case_and_what_is_not_a_name) {
                              "x5o.txt", "xx", "", "  ", "1001-antiprism prism"})
         EXPECT_FALSE(uniform_polytope_vertices(text).has_value()) << text;
     const std::string listing = uniform_polytope_listing();
+    const std::set<std::string_view> families{"5-cell", "tesseract and 16-cell", "24-cell",
+                                              "600-cell and 120-cell", "polyhedral prisms"};
     for (const uniform_name& row : uniform_polytope_names()) {
         EXPECT_NE(listing.find(std::string(row.name) + " "), std::string::npos) << row.name;
+        EXPECT_TRUE(families.contains(row.family)) << row.name;
         const std::optional<point_list_result> verts = uniform_polytope_vertices(row.name);
         ASSERT_TRUE(verts.has_value()) << row.name;
         EXPECT_EQ(verts->error, "") << row.name;
