@@ -207,8 +207,11 @@ qhull_run run_qhull(const vertex_list& points, const vector4& centre, double fac
     // Pre-merging with a centrum radius ('C-n') joins the simplicial pieces
     // of one facet while the hull is built, however the points' rounding has
     // tilted them; Qhull's round-off merges alone leave such pieces apart.
+    // 'Q5' skips the outer planes after merging and 'Q8' the points just
+    // inside: both only measure the hull's precision or keep points that are
+    // no corners, and without them merging costs about nothing.
     char command[64];
-    std::snprintf(command, sizeof command, "qhull C-%.6g", merge_distance);
+    std::snprintf(command, sizeof command, "qhull C-%.6g Q5 Q8", merge_distance);
     const int status = qh_new_qhull(qh, 4, static_cast<int>(points.size()), coords.data(), False,
                                     command, nullptr, errors);
     if (status == 0) {
