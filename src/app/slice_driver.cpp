@@ -17,6 +17,7 @@
 #include "core/text_out.h"
 #include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
+#include "scene/frame_points.h"
 #include "scene/pov_writer.h"
 #include "scene/solid_bounds.h"
 #include "section/cut_range.h"
@@ -30,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quorvel {
@@ -49,39 +51,144 @@ slice_outcome scene_output_failure(const qv_opts& opts, int error_number) {
                                          : "could not write output file '" + opts.out_file + "'");
 }
 
+// The centroid of the solid that shell s bounds: the volume-weighted centres
+// of the tetrahedra from its first vertex to the triangles of each face's
+// fan. A shell of no volume (a facet that the cut lies in) gives the mean of
+// its vertices.
+vector3 shell_centroid(const section& mesh, std::size_t s) {
+    const std::size_t first = mesh.shells[s].first_vertex, end = mesh.vertex_end(s);
+    const vector3& apex = mesh.vertices[first];
+    vector3 sum{0.0, 0.0, 0.0};
+    double volume = 0.0;
+    for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++) {
+        const std::span<const int> face = mesh.face(k);
+        const vector3 p = mesh.vertices[face[0]] - apex;
+        for (std::size_t i = 1; i + 1 < face.size(); i++) {
+            const vector3 q = mesh.vertices[face[i]] - apex, r = mesh.vertices[face[i + 1]] - apex;
+            const double v = p.x * (q.y * r.z - q.z * r.y) + p.y * (q.z * r.x - q.x * r.z) +
+                             p.z * (q.x * r.y - q.y * r.x);
+            sum = sum + (apex * 4.0 + p + q + r) * v;
+            volume += v;
+        }
+    }
+    double extent = 0.0;
+    for (std::size_t i = first; i < end; i++) {
+        const vector3 d = mesh.vertices[i] - apex;
+        extent = std::fmax(extent, std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
+    }
+    if (std::fabs(volume) > 1e-12 * extent * extent * extent)
+        return sum * (0.25 / volume);
+    vector3 mean{0.0, 0.0, 0.0};
+    for (std::size_t i = first; i < end; i++)
+        mean = mean + mesh.vertices[i];
+    return mean * (1.0 / static_cast<double>(end - first));
+}
+
+// For printing (--mesh-gap, --mesh-scale): the last shell shrunk by 1 - gap
+// toward its centroid, so that touching cells become parts apart, then
+// scaled about the origin; its volume follows.
+void print_last_shell(section& mesh, double scale, double gap) {
+    const std::size_t s = mesh.shells.size() - 1;
+    const vector3 centre = shell_centroid(mesh, s);
+    const double keep = 1.0 - gap;
+    for (std::size_t i = mesh.shells[s].first_vertex; i < mesh.vertex_end(s); i++)
+        mesh.vertices[i] = (centre + (mesh.vertices[i] - centre) * keep) * scale;
+    mesh.shells[s].volume *= std::pow(keep * scale, 3);
+}
+
+// A box that grows point by point; empty until the first.
+struct growing_box {
+    vector3 min, max;
+    bool empty = true;
+
+    void add(const vector3& p) {
+        if (empty) {
+            min = max = p;
+            empty = false;
+            return;
+        }
+        for (int i = 0; i < 3; i++) {
+            min[i] = std::fmin(min[i], p[i]);
+            max[i] = std::fmax(max[i], p[i]);
+        }
+    }
+};
+
+// With -b, what a renderer needs to frame the scene without searching it:
+// the boxes of the section and of the projected cells, the vertices of the
+// section's hull, and how many cells and projected edges there are.
+struct frame_declarations {
+    growing_box section_box, cells_box;
+    frame_points outline;
+
+    void write(text_out& out, std::uint64_t cells, std::size_t edges_per_cell) {
+        if (!section_box.empty)
+            write_box_declaration(out, "qv_section", section_box.min, section_box.max);
+        if (!cells_box.empty)
+            write_box_declaration(out, "qv_cells", cells_box.min, cells_box.max);
+        const std::vector<vector3>& hull = outline.finish();
+        if (!hull.empty())
+            write_points_declaration(out, "qv_section_points", hull);
+        out.put("#declare qv_cells_count = ");
+        out.put_int(static_cast<long long>(cells));
+        out.put(";\n#declare qv_cells_edges = ");
+        out.put_int(static_cast<long long>(cells * edges_per_cell));
+        out.put(";\n");
+    }
+};
+
 void write_scene(text_out& out, cut_walker& walker, const xform4& slice, const qv_opts& opts,
                  const object& what, section* mesh) {
     // -b and -E work on the section as a polyhedron, and so does the mesh;
     // the walker works it out only for them. -C only styles the solid.
     std::vector<std::array<int, 2>> edges;
     solid_box box;
+    frame_declarations frame;
+    const bool printing = opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0;
     write_pov_header(out);
     write_section_declarations(out, opts.section_edges, opts.cell_colours);
     const edge_index& cell_edges = walker.topology().edges;
     walker.start(slice);
     while (walker.next()) {
         const long long cell_number = static_cast<long long>(walker.cell_number());
-        write_cell_arrays(out, cell_number, walker.points(), cell_edges);
-        write_cell_shapes(out, cell_number);
+        if (!opts.no_cells) {
+            write_cell_arrays(out, cell_number, walker.points(), cell_edges);
+            write_cell_shapes(out, cell_number);
+        }
+        if (opts.bound_solids)
+            for (const vector3& p : walker.points())
+                frame.cells_box.add(p);
         if (!walker.crossed())
             continue;
         for (std::size_t k = walker.planes_without_normal(); k > 0; k--)
             std::fputs("found cell without normal\n", stderr);
         const cell_info& info = walker.info();
         const std::size_t colour_index = what.colour_index(info.centre);
-        if (mesh)
+        if (mesh) {
+            const std::size_t shells = mesh->shells.size();
             mesh->add(walker.cell_number(), info.texture, colour_index, walker.polyhedron());
+            if (printing && mesh->shells.size() > shells)
+                print_last_shell(*mesh, opts.mesh_scale, opts.mesh_gap);
+        }
         solid_style style;
         style.texture = info.texture;
         style.palette_entry = opts.cell_colours ? static_cast<int>(colour_index) : -1;
         if (opts.bound_solids) {
-            box = section_solid_box(walker.polyhedron(), walker.planes());
+            box = section_solid_box(walker.polyhedron(), walker.planes(), walker.tolerance());
             style.box = &box;
+            if (box.bounded) {
+                frame.section_box.add(box.min);
+                frame.section_box.add(box.max);
+            }
+            for (const vector3& v : walker.polyhedron().vertices)
+                frame.outline.add(v);
         }
         write_cell_solid(out, walker.planes(), style);
         if (opts.section_edges && walker.polyhedron().has_volume)
-            write_section_edges(out, walker.polyhedron(), edges);
+            write_section_edges(out, walker.polyhedron(), edges, walker.tolerance());
     }
+    if (opts.bound_solids)
+        frame.write(out, walker.cell_count(), cell_edges.size());
     write_pov_footer(out);
 }
 
@@ -185,7 +292,7 @@ slice_outcome run_slice(const qv_opts& opts) {
     // cannot be written.
     if (source->cell_count() == 0)
         return failure("pack width too large: the packing cannot be held in memory", "n");
-    cut_walker walker(*source);
+    cut_walker walker(*source, what->tolerance());
     const xform4 slice =
         slice_transform(cut{opts.point, opts.normal, opts.offset, opts.fix_origin});
     if (!walk_is_finite(walker, slice))
@@ -218,8 +325,11 @@ slice_outcome run_slice(const qv_opts& opts) {
     if (mesh) {
         // The texture classes' colours, or with -C the palette's.
         try {
+            // A mesh made for printing says how in its STL header.
+            const bool printing = opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0;
             write_mesh_file(opts.mesh_file, *mesh,
-                            opts.cell_colours ? mesh_colours::cells : mesh_colours::classes);
+                            opts.cell_colours ? mesh_colours::cells : mesh_colours::classes,
+                            printing ? opts.command_line : std::string());
         } catch (const error& e) {
             return failure(e.what());
         }

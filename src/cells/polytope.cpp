@@ -184,12 +184,16 @@ struct qhull_run {
     std::string error;
 };
 
-qhull_run run_qhull(const vertex_list& points) {
+// The hull of the points moved by -centre and then scaled by factor, its
+// pieces merged while their centrums lie within merge_distance (in the scaled
+// units) of a neighbour's hyperplane.
+qhull_run run_qhull(const vertex_list& points, const vector4& centre, double factor,
+                    double merge_distance) {
     std::vector<coordT> coords;
     coords.reserve(points.size() * 4);
     for (const vector4& p : points)
         for (int i = 0; i < 4; i++)
-            coords.push_back(p[i]);
+            coords.push_back((p[i] - centre[i]) * factor);
 
     char* messages = nullptr;
     std::size_t messages_size = 0;
@@ -202,11 +206,13 @@ qhull_run run_qhull(const vertex_list& points) {
     qhT qh_storage;
     qhT* qh = &qh_storage;
     qh_zero(qh, errors);
-    // Qhull's defaults for 4-d merge facets that are coplanar within its
-    // round-off; the pieces left are merged below by the stated tolerance.
+    // Pre-merging with a centrum radius ('C-n') joins the simplicial pieces
+    // of one facet while the hull is built, however the points' rounding has
+    // tilted them; Qhull's round-off merges alone leave such pieces apart.
     // Q14 merges the pinched vertices of a duplicated ridge, on which the
     // hulls of the larger uniform polytopes otherwise fail.
-    char command[] = "qhull Q14";
+    char command[64];
+    std::snprintf(command, sizeof command, "qhull Q14 C-%.6g", merge_distance);
     const int status = qh_new_qhull(qh, 4, static_cast<int>(points.size()), coords.data(), False,
                                     command, nullptr, errors);
     if (status == 0) {
@@ -330,9 +336,7 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
                        (points.size() == 1 ? " point" : " points") +
                        ": a polytope needs at least five");
     const vector4 centroid = vertex_centroid(points);
-    double radius = 0;
-    for (const vector4& p : points)
-        radius = std::fmax(radius, safe_length(p - centroid));
+    const double radius = polytope_radius(points);
     // Qhull multiplies four coordinates at a time; beyond these bounds its
     // products overflow or vanish.
     double largest = 0;
@@ -350,7 +354,12 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     if (radius < 1 / polytope_coordinate_limit)
         return failure("the points are too close together for the hull (all within 1e-50)");
 
-    qhull_run run = run_qhull(points);
+    // Qhull works on the points about their centroid, scaled by a power of
+    // two (exactly) to a radius between 1 and 2, so that its round-off is
+    // that of the polytope's own size, not of its place.
+    const double factor = std::ldexp(1.0, -std::ilogb(radius));
+    const double scaled_tolerance = polytope_facet_tolerance * (radius * factor);
+    qhull_run run = run_qhull(points, centroid, factor, scaled_tolerance);
     if (!run.error.empty())
         return failure(std::move(run.error));
     std::vector<hull_piece>& pieces = run.pieces;
@@ -363,7 +372,7 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
         for (int j : pieces[i].neighbours) {
             const hull_piece &a = pieces[i], &b = pieces[j];
             if (length(a.normal - b.normal) <= polytope_facet_tolerance &&
-                std::fabs(a.offset - b.offset) <= tolerance)
+                std::fabs(a.offset - b.offset) <= scaled_tolerance)
                 parent[find_root(parent, static_cast<int>(i))] = find_root(parent, j);
         }
     std::vector<int> group_of(pieces.size());

@@ -270,7 +270,9 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& 
     // The header must not begin with "solid", which marks a text STL file.
     char header[84];
     std::memset(header, ' ', 80);
-    const std::string_view title = "quorvel section solids, binary STL";
+    std::string_view title = "quorvel section solids, binary STL";
+    if (!mesh.title.empty() && mesh.title.compare(0, 5, "solid") != 0)
+        title = std::string_view(mesh.title).substr(0, 80);
     std::memcpy(header, title.data(), title.size());
     put_le32(header + 80, static_cast<std::uint32_t>(triangles));
     out.put(std::string_view(header, sizeof header));

@@ -192,7 +192,7 @@ int qv_set_polytope(const double* data, int length) {
     if (!read_polytope(in, p))
         return 1;
     state.what = object::polytope(std::move(p));
-    state.walker = std::make_unique<cut_walker>(state.what->cells());
+    state.walker = std::make_unique<cut_walker>(state.what->cells(), state.what->tolerance());
     clear_output(true);
     return 0;
 }
