@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -120,18 +121,50 @@ double radius_of(const vertex_list& points) {
     return radius;
 }
 
-vector4 unit(vector4 v) { return v * (1 / length(v)); }
+// The groups' roots and points are carried in extended precision and
+// rounded to double at the end, so that a chain of up to some sixty
+// reflections leaves the vertices within a unit in the last place.
+using wide = long double;
 
-vector4 reflect(const vector4& p, const vector4& root) { return p - root * (2 * dot(p, root)); }
+struct wide4 {
+    std::array<wide, 4> c{};
+    wide& operator[](int i) { return c[static_cast<std::size_t>(i)]; }
+    wide operator[](int i) const { return c[static_cast<std::size_t>(i)]; }
+};
 
-// The closure of points under the reflections in the roots (unit vectors).
-vertex_list orbit(const vertex_list& seeds, std::span<const vector4> roots) {
-    point_index found(same_point_tolerance * std::fmax(1.0, radius_of(seeds)));
-    for (const vector4& p : seeds)
-        found.insert(p);
-    for (std::size_t next = 0; next < found.points().size(); next++)
-        for (const vector4& root : roots)
-            found.insert(reflect(found.points()[next], root));
+wide4 operator+(const wide4& a, const wide4& b) {
+    return {{a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]}};
+}
+wide4 operator-(const wide4& a, const wide4& b) {
+    return {{a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]}};
+}
+wide4 operator*(const wide4& a, wide s) { return {{a[0] * s, a[1] * s, a[2] * s, a[3] * s}}; }
+wide dot(const wide4& a, const wide4& b) { return ((a[0] * b[0] + a[1] * b[1]) + a[2] * b[2]) + a[3] * b[3]; }
+wide length(const wide4& a) { return std::sqrt(dot(a, a)); }
+wide4 unit(const wide4& v) { return v * (1 / length(v)); }
+wide4 reflect(const wide4& p, const wide4& root) { return p - root * (2 * dot(p, root)); }
+
+vector4 rounded(const wide4& p) {
+    return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2]),
+            static_cast<double>(p[3])};
+}
+
+const wide wide_phi = (1 + std::sqrt(wide(5))) / 2;
+const wide wide_pi = std::acos(wide(-1));
+
+// The closure of a point under the words in the generators (each a map of
+// points), found by their rounding to double.
+template <typename generator>
+vertex_list orbit(const wide4& seed, std::span<const generator> generators) {
+    point_index found(same_point_tolerance * std::fmax(1.0, static_cast<double>(length(seed))));
+    std::vector<wide4> points{seed};
+    found.insert(rounded(seed));
+    for (std::size_t next = 0; next < points.size(); next++)
+        for (const generator& apply : generators) {
+            const wide4 image = apply(points[next]);
+            if (found.insert(rounded(image)))
+                points.push_back(image);
+        }
     return found.points();
 }
 
@@ -152,11 +185,13 @@ void unify_coordinates(vertex_list& points) {
     std::sort(values.begin(), values.end());
     std::vector<double> run_end, run_value;
     for (std::size_t start = 0; start < values.size();) {
+        // The mean as the first value plus the mean difference from it: a
+        // plain sum of thousands of values would lose more than it averages.
         std::size_t end = start + 1;
-        double sum = values[start];
+        double differences = 0;
         while (end < values.size() && values[end] - values[end - 1] <= tolerance)
-            sum += values[end++];
-        double value = sum / static_cast<double>(end - start);
+            differences += values[end++] - values[start];
+        double value = values[start] + differences / static_cast<double>(end - start);
         if (values[start] <= tolerance)
             value = 0;
         else if (std::fabs(value - std::round(value)) <= tolerance)
@@ -265,40 +300,47 @@ parsed_diagram parse_diagram(std::string_view text) {
 
 // The simple roots of a group, unit vectors in the first coordinates, in the
 // order of its diagram read from the left.
-using root_chain = std::vector<vector4>;
+using root_chain = std::vector<wide4>;
 
 // A chain whose branches are all 3: the roots from one vertex of a simplex to
 // the next, so that ringing the first node gives the simplex itself.
-root_chain simplex_chain(const vertex_list& simplex) {
+root_chain simplex_chain(const std::vector<wide4>& simplex) {
     root_chain roots;
     for (std::size_t k = 1; k < simplex.size(); k++)
         roots.push_back(unit(simplex[k - 1] - simplex[k]));
     return roots;
 }
 
+// The built-in 5-cell, whose formula this repeats in extended precision.
+std::vector<wide4> five_cell() {
+    const wide a = 1 / std::sqrt(wide(10)), b = 1 / std::sqrt(wide(6)), c = 1 / std::sqrt(wide(3));
+    return {{{a, b, c, 1}}, {{a, b, c, -1}}, {{a, b, -2 * c, 0}}, {{a, -std::sqrt(wide(1.5)), 0, 0}},
+            {{-2 * std::sqrt(wide(0.4)), 0, 0, 0}}};
+}
+
 // The simple roots among all the roots of a group: those positive ones (on
 // the side of a general point) whose reflection keeps every other positive
 // root positive. Ordered along the chain of the branches; the chain is not
 // symmetric, so only one end fits.
-root_chain simple_roots(const vertex_list& roots, const std::vector<int>& branches) {
-    const vector4 general(0.1234, 0.3456, 0.5678, 0.7891);
-    auto positive = [&](const vector4& r) { return dot(r, general) > 0; };
-    vertex_list positives;
-    for (const vector4& r : roots)
+root_chain simple_roots(const std::vector<wide4>& roots, const std::vector<int>& branches) {
+    const wide4 general{{0.1234L, 0.3456L, 0.5678L, 0.7891L}};
+    auto positive = [&](const wide4& r) { return dot(r, general) > 0; };
+    std::vector<wide4> positives;
+    for (const wide4& r : roots)
         if (positive(r))
             positives.push_back(unit(r));
     root_chain simple;
-    for (const vector4& r : positives) {
+    for (const wide4& r : positives) {
         bool keeps = true;
-        for (const vector4& s : positives)
+        for (const wide4& s : positives)
             if (length(s - r) > same_point_tolerance && !positive(reflect(s, r)))
                 keeps = false;
         if (keeps)
             simple.push_back(r);
     }
-    auto branch_between = [&](const vector4& a, const vector4& b) {
-        const double c = -dot(a, b);
-        return c < same_point_tolerance ? 2 : static_cast<int>(std::lround(pi / std::acos(c)));
+    auto branch_between = [&](const wide4& a, const wide4& b) {
+        const wide c = -dot(a, b);
+        return c < same_point_tolerance ? 2 : static_cast<int>(std::lround(wide_pi / std::acos(c)));
     };
     for (std::size_t first = 0; first < simple.size(); first++) {
         root_chain chain{simple[first]};
@@ -317,34 +359,63 @@ root_chain simple_roots(const vertex_list& roots, const std::vector<int>& branch
     return {};
 }
 
-vertex_list icosahedron() {
-    vertex_list verts;
-    for (double a : {1.0, -1.0})
-        for (double b : {phi, -phi})
+// The roots of the icosahedron (0, ±1, ±φ) and its cyclic permutations: its
+// mirrors bisect its edges, so the roots are the directions of the edges,
+// both ways.
+std::vector<wide4> icosahedron_roots() {
+    std::vector<wide4> verts;
+    for (wide a : {wide(1), wide(-1)})
+        for (wide b : {wide_phi, -wide_phi})
             for (int shift = 0; shift < 3; shift++) {
-                vector4 v(0, 0, 0, 0);
-                v[shift] = 0;
+                wide4 v;
                 v[(shift + 1) % 3] = a;
                 v[(shift + 2) % 3] = b;
                 verts.push_back(v);
             }
-    return verts;
+    std::vector<wide4> roots;
+    for (const wide4& a : verts)
+        for (const wide4& b : verts)
+            if (std::fabs(length(a - b) - 2) <= same_point_tolerance)
+                roots.push_back(unit(a - b));
+    return roots;
 }
 
-// The roots of a polytope's mirrors when they are the perpendicular
-// bisectors of its neighbouring vertices: the differences of the nearest
-// pairs, both ways.
-vertex_list neighbour_differences(const vertex_list& verts) {
-    double nearest = INFINITY;
-    for (std::size_t i = 0; i < verts.size(); i++)
-        for (std::size_t j = i + 1; j < verts.size(); j++)
-            nearest = std::fmin(nearest, length(verts[i] - verts[j]));
-    point_index roots(same_point_tolerance);
-    for (const vector4& a : verts)
-        for (const vector4& b : verts)
-            if (std::fabs(length(a - b) - nearest) <= same_point_tolerance * nearest)
-                roots.insert(unit(a - b));
-    return roots.points();
+// The roots of the built-in 600-cell's mirrors, its vertices' directions:
+// the permutations of (±1, 0, 0, 0), the points (±1/2, ±1/2, ±1/2, ±1/2) and
+// the even permutations of (±φ, ±1, ±1/φ, 0)/2.
+std::vector<wide4> six_hundred_cell_roots() {
+    std::vector<wide4> roots;
+    for (int axis = 0; axis < 4; axis++)
+        for (wide sign : {wide(1), wide(-1)}) {
+            wide4 v;
+            v[axis] = sign;
+            roots.push_back(v);
+        }
+    for (int signs = 0; signs < 16; signs++) {
+        wide4 v;
+        for (int i = 0; i < 4; i++)
+            v[i] = (signs >> i) & 1 ? wide(-0.5) : wide(0.5);
+        roots.push_back(v);
+    }
+    const wide base[4] = {wide_phi / 2, wide(0.5), 1 / wide_phi / 2, 0};
+    std::array<int, 4> perm{0, 1, 2, 3};
+    do {
+        int inversions = 0;
+        for (int i = 0; i < 4; i++)
+            for (int j = i + 1; j < 4; j++)
+                inversions += perm[static_cast<std::size_t>(i)] > perm[static_cast<std::size_t>(j)];
+        if (inversions % 2)
+            continue;
+        for (int signs = 0; signs < 8; signs++) {
+            wide4 v;
+            for (int i = 0, k = 0; i < 4; i++) {
+                const wide c = base[perm[static_cast<std::size_t>(i)]];
+                v[i] = c != 0 && ((signs >> k++) & 1) ? -c : c;
+            }
+            roots.push_back(v);
+        }
+    } while (std::next_permutation(perm.begin(), perm.end()));
+    return roots;
 }
 
 bool branches_are(const std::vector<int>& branches, std::initializer_list<int> want) {
@@ -359,11 +430,11 @@ root_chain reversed(root_chain roots) {
 // The B family's chain 4,3(,3): the short root along the last axis first.
 root_chain cube_chain(int nodes) {
     root_chain roots;
-    vector4 short_root(0, 0, 0, 0);
+    wide4 short_root;
     short_root[nodes - 1] = 1;
     roots.push_back(short_root);
     for (int k = nodes - 1; k > 0; k--) {
-        vector4 r(0, 0, 0, 0);
+        wide4 r;
         r[k - 1] = 1;
         r[k] = -1;
         roots.push_back(unit(r));
@@ -377,36 +448,32 @@ root_chain group_roots(const component& c) {
     const std::vector<int>& b = c.branches;
     if (c.ringed.size() == 3) {
         if (branches_are(b, {3, 3}))
-            return simplex_chain({{1, 1, 1, 0}, {1, -1, -1, 0}, {-1, 1, -1, 0}, {-1, -1, 1, 0}});
+            return simplex_chain({{{1, 1, 1, 0}}, {{1, -1, -1, 0}}, {{-1, 1, -1, 0}}, {{-1, -1, 1, 0}}});
         if (branches_are(b, {4, 3}))
             return cube_chain(3);
         if (branches_are(b, {3, 4}))
             return reversed(cube_chain(3));
-        // The icosahedron's mirrors bisect its edges.
         if (branches_are(b, {5, 3}) || branches_are(b, {3, 5}))
-            return simple_roots(neighbour_differences(icosahedron()), b);
+            return simple_roots(icosahedron_roots(), b);
         return {};
     }
     if (branches_are(b, {3, 3, 3}))
-        return simplex_chain(builtin_polytope_vertices("5-cell"));
+        return simplex_chain(five_cell());
     if (branches_are(b, {4, 3, 3}))
         return cube_chain(4);
     if (branches_are(b, {3, 3, 4}))
         return reversed(cube_chain(4));
     if (branches_are(b, {3, 4, 3})) // the last node's orbit is the 24-cell (±2, 0, 0, 0), (±1, ±1, ±1, ±1)
-        return {unit({0, 1, -1, 0}), unit({0, 0, 1, -1}), {0, 0, 0, 1}, {0.5, -0.5, -0.5, -0.5}};
-    // The 600-cell's vertices are the roots of its mirrors.
-    if (branches_are(b, {3, 3, 5}) || branches_are(b, {5, 3, 3})) {
-        vertex_list roots = builtin_polytope_vertices("600-cell");
-        return simple_roots(roots, b);
-    }
+        return {unit({{0, 1, -1, 0}}), unit({{0, 0, 1, -1}}), {{0, 0, 0, 1}}, {{0.5, -0.5, -0.5, -0.5}}};
+    if (branches_are(b, {3, 3, 5}) || branches_are(b, {5, 3, 3}))
+        return simple_roots(six_hundred_cell_roots(), b);
     return {};
 }
 
 // n equations in n unknowns (at most four), each row its coefficients and,
 // in column 4, its right-hand side; solved in place by Gauss-Jordan
 // elimination with partial pivoting, so that unknown i is m[i][4] / m[i][i].
-using linear_system = std::array<std::array<double, 5>, 4>;
+using linear_system = std::array<std::array<wide, 5>, 4>;
 
 void eliminate(linear_system& m, std::size_t n) {
     for (std::size_t col = 0; col < n; col++) {
@@ -417,7 +484,7 @@ void eliminate(linear_system& m, std::size_t n) {
         std::swap(m[col], m[pivot]);
         for (std::size_t row = 0; row < n; row++)
             if (row != col) {
-                const double factor = m[row][col] / m[col][col];
+                const wide factor = m[row][col] / m[col][col];
                 for (std::size_t k = col; k < 5; k++)
                     m[row][k] -= factor * m[col][k];
             }
@@ -425,7 +492,7 @@ void eliminate(linear_system& m, std::size_t n) {
 }
 
 // The point at the given distances from the roots' mirrors, in their span.
-vector4 wythoff_point(const root_chain& roots, const std::vector<bool>& ringed) {
+wide4 wythoff_point(const root_chain& roots, const std::vector<bool>& ringed) {
     const std::size_t n = roots.size();
     // The point's coefficients on the roots solve the Gram matrix's system.
     linear_system m{};
@@ -435,11 +502,17 @@ vector4 wythoff_point(const root_chain& roots, const std::vector<bool>& ringed) 
         m[i][4] = ringed[i] ? 1 : 0;
     }
     eliminate(m, n);
-    vector4 p(0, 0, 0, 0);
+    wide4 p;
     for (std::size_t i = 0; i < n; i++)
         p = p + roots[i] * (m[i][4] / m[i][i]);
     return p;
 }
+
+// The reflection in one root, as orbit() applies it.
+struct reflection {
+    wide4 root;
+    wide4 operator()(const wide4& p) const { return reflect(p, root); }
+};
 
 // A polygon's diagram: the mirrors are the lines at angle 0 (first node) and
 // pi/P (second); xPo has its vertices at the angles (2k+1)pi/P, oPx at 2k pi/P
@@ -448,12 +521,12 @@ vertex_list polygon_vertices(const component& c) {
     const int p = c.branches[0];
     const bool first = c.ringed[0], second = c.ringed[1];
     const int sides = first && second ? 2 * p : p;
-    const double start = first && second ? pi / (2 * p) : first ? pi / p : 0;
-    const double radius = 1 / std::sin(pi / sides);
+    const wide start = first && second ? wide_pi / (2 * p) : first ? wide_pi / p : 0;
+    const wide radius = 1 / std::sin(wide_pi / sides);
     vertex_list verts;
     for (int k = 0; k < sides; k++) {
-        const double angle = start + 2 * pi * k / sides;
-        verts.emplace_back(radius * std::cos(angle), radius * std::sin(angle), 0, 0);
+        const wide angle = start + 2 * wide_pi * k / sides;
+        verts.push_back(rounded({{radius * std::cos(angle), radius * std::sin(angle), 0, 0}}));
     }
     return verts;
 }
@@ -467,7 +540,10 @@ vertex_list component_vertices(const component& c) {
     if (c.ringed.size() == 2)
         return polygon_vertices(c);
     const root_chain roots = group_roots(c);
-    return orbit({wythoff_point(roots, c.ringed)}, roots);
+    std::vector<reflection> mirrors;
+    for (const wide4& root : roots)
+        mirrors.push_back({root});
+    return orbit(wythoff_point(roots, c.ringed), std::span<const reflection>(mirrors));
 }
 
 // The product of the components' vertices, each component in the next
@@ -549,37 +625,35 @@ vertex_list grand_antiprism() {
 // rotations s1 s2, s2 s3 and s1 s3 are all 2. Newton's method from the point
 // at distance 1 from every mirror finds it.
 vertex_list snub_polyhedron(const root_chain& roots) {
-    auto rotate = [&](vector4 p, int a, int b) { return reflect(reflect(p, roots[b]), roots[a]); };
+    auto rotate = [&](const wide4& p, int a, int b) { return reflect(reflect(p, roots[b]), roots[a]); };
     const std::array<std::array<int, 2>, 3> pairs{{{0, 1}, {1, 2}, {0, 2}}};
-    vector4 q = wythoff_point(roots, {true, true, true});
+    wide4 q = wythoff_point(roots, {true, true, true});
     for (int iteration = 0; iteration < 100; iteration++) {
         // f_k(q) = |q - R_k q|^2 - 4, whose gradient is 2 (I - R_k)^T (I - R_k) q.
         linear_system m{};
         for (int k = 0; k < 3; k++) {
-            const vector4 d = q - rotate(q, pairs[k][0], pairs[k][1]);
+            const wide4 d = q - rotate(q, pairs[k][0], pairs[k][1]);
             // (I - R)^T d = d - R^T d, and R^T = R^-1 reflects in the same
             // roots in the other order.
-            const vector4 back = reflect(reflect(d, roots[pairs[k][0]]), roots[pairs[k][1]]);
-            const vector4 gradient = (d - back) * 2;
+            const wide4 back = reflect(reflect(d, roots[pairs[k][0]]), roots[pairs[k][1]]);
+            const wide4 gradient = (d - back) * 2;
             for (int i = 0; i < 3; i++)
                 m[k][i] = gradient[i];
             m[k][4] = -(dot(d, d) - 4);
         }
         eliminate(m, 3);
-        const vector4 step(m[0][4] / m[0][0], m[1][4] / m[1][1], m[2][4] / m[2][2], 0);
+        const wide4 step{{m[0][4] / m[0][0], m[1][4] / m[1][1], m[2][4] / m[2][2], 0}};
         q = q + step;
-        if (length(step) <= 1e-15 * length(q))
+        if (length(step) <= 1e-17L * length(q))
             break;
     }
     // The rotations are generated by s1 s2 and s2 s3.
-    point_index found(same_point_tolerance * length(q));
-    found.insert(q);
-    for (std::size_t next = 0; next < found.points().size(); next++) {
-        const vector4 p = found.points()[next];
-        found.insert(rotate(p, 0, 1));
-        found.insert(rotate(p, 1, 2));
-    }
-    return found.points();
+    struct rotation {
+        wide4 first, second;
+        wide4 operator()(const wide4& p) const { return reflect(reflect(p, second), first); }
+    };
+    const rotation rotations[] = {{roots[0], roots[1]}, {roots[1], roots[2]}};
+    return orbit(q, std::span<const rotation>(rotations));
 }
 
 vertex_list prism_of(const vertex_list& polyhedron) {

@@ -24,6 +24,8 @@ enum class uniform_construction {
 // One name of the listing. The built-in names keep the built-in polytopes,
 // whose size the note states when it is not the diagram's.
 struct uniform_name {
+    std::string_view family; // "5-cell", "tesseract and 16-cell", "24-cell",
+                             // "600-cell and 120-cell", "polyhedral prisms"
     std::string_view name;
     std::string_view diagram; // empty for the constructions other than diagram
     uniform_construction construction = uniform_construction::diagram;

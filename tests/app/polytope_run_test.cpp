@@ -57,6 +57,8 @@ TEST(polytope_run, each_failure_of_P_gives_its_one_line) {
         const char* err;
     } cases[] = {
         {{"-P", "."}, "quorvel: error: option -P: could not read file '.': Is a directory\n"},
+        // A file without end stops at its first line.
+        {{"-P", "/dev/zero"}, "quorvel: error: option -P: file '/dev/zero', line 1: didn't find four numbers\n"},
         {{"-P", "bad.txt"}, "quorvel: error: option -P: file 'bad.txt', line 4: didn't find four numbers\n"},
         {{"-P", "four.txt"}, "quorvel: error: option -P: file 'four.txt': 4 points: a polytope needs at least five\n"},
         {{"-P", "flat.txt"}, "quorvel: error: option -P: file 'flat.txt': the points do not span 4-space\n"},

@@ -250,7 +250,18 @@ TEST(scene_options, without_the_projected_cells_the_scene_keeps_the_rest) {
     // Each cell's arrays and shapes run from its "// Array of vertex
     // coordinates" comment to its "#end // (show_proj)" line; -X leaves out
     // exactly those, and with -b still declares the cells' box and counts.
-    const std::regex cell_block("// Array of vertex coordinates for hc[0-9]+\n[^]*?#end // \\(show_proj\\)\n\n");
+    // (Found by hand: a regular expression over such long blocks overflows
+    // the stack of std::regex.)
+    const auto without_cells = [](std::string scene) {
+        for (std::size_t at; (at = scene.find("// Array of vertex coordinates for hc")) != std::string::npos;) {
+            const std::string end = "#end // (show_proj)\n\n";
+            const std::size_t to = scene.find(end, at);
+            if (to == std::string::npos)
+                break;
+            scene.erase(at, to + end.size() - at);
+        }
+        return scene;
+    };
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"-n", "2", "0,0,0,0.5", "1,2,3,4"},
              {"-E", "-C", "-p", "2", "-n", "2", "0,0,0,0.3", "1,1,0,2"},
@@ -263,7 +274,7 @@ TEST(scene_options, without_the_projected_cells_the_scene_keeps_the_rest) {
         const auto bare = run_program(with);
         ASSERT_EQ(plain.status, 0);
         ASSERT_EQ(bare.status, 0);
-        EXPECT_EQ(bare.out, std::regex_replace(plain.out, cell_block, ""));
+        EXPECT_EQ(bare.out, without_cells(plain.out));
         EXPECT_EQ(bare.out.find("hc0"), std::string::npos);
         std::vector<std::string> long_form = args;
         long_form.insert(long_form.begin(), "--no-cells");

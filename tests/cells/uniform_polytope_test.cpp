@@ -28,7 +28,8 @@ std::ostream& operator<<(std::ostream& out, const counts& c) {
 }
 
 // Counts the polytope's faces and checks that each 2-face is a regular
-// polygon of edge 2 and that the vertices lie on one sphere about the origin.
+// polygon of edge 2 and that the vertices lie on one sphere about the origin,
+// all to within a few units in the last place of their coordinates.
 counts check_polytope(const polytope& p) {
     std::set<std::vector<int>> faces;
     std::set<std::pair<int, int>> edges;
@@ -45,14 +46,14 @@ counts check_polytope(const polytope& p) {
             for (std::size_t k = 0; k < face.size(); k++) {
                 const int a = face[k], b = face[(k + 1) % face.size()];
                 edges.insert({std::min(a, b), std::max(a, b)});
-                EXPECT_NEAR(length(p.vertices[a] - p.vertices[b]), 2, 1e-9);
-                EXPECT_NEAR(length(p.vertices[a] - centre), radius, 1e-9);
+                EXPECT_NEAR(length(p.vertices[a] - p.vertices[b]), 2, 1e-13);
+                EXPECT_NEAR(length(p.vertices[a] - centre), radius, 1e-12);
             }
         }
     const double radius = length(p.vertices[0]);
     vector4 sum(0, 0, 0, 0);
     for (const vector4& v : p.vertices) {
-        EXPECT_NEAR(length(v), radius, 1e-9 * radius);
+        EXPECT_NEAR(length(v), radius, 1e-14 * radius);
         sum = sum + v;
     }
     EXPECT_NEAR(length(sum), 0, 1e-9 * radius * p.vertices.size());
@@ -356,8 +357,11 @@ TEST(uniform_polytope, names_any_case_and_what_is_not_a_name) {
                              "x5o.txt", "xx", "", "  ", "1001-antiprism prism"})
         EXPECT_FALSE(uniform_polytope_vertices(text).has_value()) << text;
     const std::string listing = uniform_polytope_listing();
+    const std::set<std::string_view> families{"5-cell", "tesseract and 16-cell", "24-cell",
+                                              "600-cell and 120-cell", "polyhedral prisms"};
     for (const uniform_name& row : uniform_polytope_names()) {
         EXPECT_NE(listing.find(std::string(row.name) + " "), std::string::npos) << row.name;
+        EXPECT_TRUE(families.contains(row.family)) << row.name;
         const std::optional<point_list_result> verts = uniform_polytope_vertices(row.name);
         ASSERT_TRUE(verts.has_value()) << row.name;
         EXPECT_EQ(verts->error, "") << row.name;
