@@ -142,20 +142,41 @@ bool same_file(const std::string& a, const std::string& b) {
     return a == b;
 }
 
-// Adds the cell's section, when it has volume, as a shell of the material;
-// a facet that the cut shares with a neighbour has volume and so gives a shell
-// for each of the two cells. A vertex, an edge or a face that the cut only
-// touches is left out.
-void add_section_shell(shell_mesh& mesh, const section_polyhedron& section, int material) {
-    if (section.has_volume)
-        mesh.add_shell(section.vertices, section.face_indices, section.face_starts, material);
+// The feed of the section solids' shells for the mesh writer: a pass over the
+// cells, in cell order, that hands on each crossed cell's section when it has
+// volume, in the material of its texture class or with -C its palette entry.
+// A facet that the cut shares with a neighbour has volume and so gives a
+// shell for each of the two cells. A vertex, an edge or a face that the cut
+// only touches is left out.
+mesh_shell_feed section_shells(cell_source& source, const cell_topology& topology,
+                               const xform4& slice, const qv_opts& opts) {
+    return [&source, &topology, &slice, &opts](const mesh_shell_visitor& visit) {
+        cell_work work;
+        source.restart();
+        while (work.next(source, slice)) {
+            if (!cell_is_crossed(work.verts))
+                continue;
+            cell_section(work.verts, topology, work.polyhedron);
+            if (!work.polyhedron.has_volume)
+                continue;
+            mesh_shell_view shell;
+            shell.vertices = work.polyhedron.vertices;
+            shell.indices = work.polyhedron.face_indices;
+            shell.starts = work.polyhedron.face_starts;
+            shell.material = opts.cell_colours
+                                 ? static_cast<int>(section_colour_index(
+                                       work.info.centre, opts.pack_type, opts.pack_width))
+                                 : work.info.texture - 1;
+            visit(shell);
+        }
+        source.restart();
+    };
 }
 
 void write_scene(text_out& out, cell_source& source, const cell_topology& topology,
-                 const xform4& slice, const qv_opts& opts, shell_mesh* mesh) {
-    // -b and -E work on the section as a polyhedron, and so does the mesh; -C
-    // only styles the solid.
-    const bool polyhedra = opts.bound_solids || opts.section_edges || mesh;
+                 const xform4& slice, const qv_opts& opts) {
+    // -b and -E work on the section as a polyhedron; -C only styles the solid.
+    const bool polyhedra = opts.bound_solids || opts.section_edges;
     cell_work work;
     solid_box box;
     write_pov_header(out);
@@ -172,9 +193,6 @@ void write_scene(text_out& out, cell_source& source, const cell_topology& topolo
                                   : -1;
             if (polyhedra)
                 cell_section(work.verts, topology, work.polyhedron);
-            if (mesh)
-                add_section_shell(*mesh, work.polyhedron,
-                                  opts.cell_colours ? palette_entry : work.info.texture - 1);
             solid_style style;
             style.texture = work.info.texture;
             style.palette_entry = palette_entry;
@@ -284,6 +302,20 @@ slice_outcome run_slice(const qv_opts& opts) {
     if (!slice_is_finite(*source, topology, slice))
         return failure("coordinates too large for the slice", "point");
 
+    // The mesh is counted before anything is written, so that a mesh that
+    // its format cannot hold is refused first; it is written last, from a
+    // pass of its own, as its shells come.
+    mesh_plan mesh;
+    const mesh_shell_feed shells = section_shells(*source, topology, slice, opts);
+    if (!opts.mesh_file.empty()) {
+        // The texture classes' colours, or with -C the palette's.
+        const mesh_write_result planned = plan_mesh(
+            opts.mesh_file, opts.cell_colours ? palette_materials() : class_materials(), shells,
+            mesh);
+        if (!planned.ok())
+            return failure(planned.error, planned.context);
+    }
+
     std::FILE* scene = stdout;
     if (!opts.out_file.empty()) {
         scene = std::fopen(opts.out_file.c_str(), "w");
@@ -292,15 +324,9 @@ slice_outcome run_slice(const qv_opts& opts) {
     }
     // text_out buffers in large blocks; a second buffer below it only copies.
     std::setvbuf(scene, nullptr, _IONBF, 0);
-    std::unique_ptr<shell_mesh> mesh;
-    if (!opts.mesh_file.empty()) {
-        // The texture classes' colours, or with -C the palette's.
-        mesh = std::make_unique<shell_mesh>();
-        mesh->materials = opts.cell_colours ? palette_materials() : class_materials();
-    }
     {
         text_out out(scene);
-        write_scene(out, *source, topology, slice, opts, mesh.get());
+        write_scene(out, *source, topology, slice, opts);
         int error_number = 0;
         if (!finish_output(out, scene, &error_number)) {
             if (error_number == EPIPE)
@@ -316,8 +342,8 @@ slice_outcome run_slice(const qv_opts& opts) {
         if (off.status != 0)
             return off;
     }
-    if (mesh) {
-        const mesh_write_result written = write_mesh_file(opts.mesh_file, *mesh);
+    if (!opts.mesh_file.empty()) {
+        const mesh_write_result written = write_planned_mesh(opts.mesh_file, mesh, shells);
         if (!written.ok())
             return failure(written.error);
     }

@@ -14,8 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <ostream>
-#include <streambuf>
+#include <sstream>
 
 namespace quorvel {
 
@@ -42,11 +41,11 @@ std::string_view extension_of(std::string_view file_name) {
 }
 
 mesh_write_result open_failure(const std::string& file_name, int error_number) {
-    return {"could not open output file '" + file_name + "'", error_number};
+    return {"could not open output file '" + file_name + "'", error_number, ""};
 }
 
 mesh_write_result write_failure(const std::string& file_name, int error_number) {
-    return {"could not write output file '" + file_name + "'", error_number};
+    return {"could not write output file '" + file_name + "'", error_number, ""};
 }
 
 // Opens the file for writing in large blocks; null with errno kept on failure.
@@ -66,11 +65,11 @@ mesh_write_result finish(text_out& out, std::FILE* file, const std::string& file
 
 // The face's normal by Newell's method, not normalised: it points out of the
 // shell for a face counter-clockwise seen from outside.
-vector3 face_normal(const shell_mesh& mesh, std::span<const int> face) {
+vector3 face_normal(const mesh_shell_view& shell, std::span<const int> face) {
     vector3 n{0.0, 0.0, 0.0};
     for (std::size_t i = 0; i < face.size(); i++) {
-        const vector3& a = mesh.vertices[face[i]];
-        const vector3& b = mesh.vertices[face[(i + 1) % face.size()]];
+        const vector3& a = shell.vertices[face[i] - shell.first_index];
+        const vector3& b = shell.vertices[face[(i + 1) % face.size()] - shell.first_index];
         n.x += (a.y - b.y) * (a.z + b.z);
         n.y += (a.z - b.z) * (a.x + b.x);
         n.z += (a.x - b.x) * (a.y + b.y);
@@ -86,15 +85,6 @@ void put_three(text_out& out, double a, double b, double c, int precision) {
     }
 }
 
-// A triangle fan of a convex face has face.size() - 2 triangles.
-std::size_t triangle_count(const shell_mesh& mesh, std::size_t first_face,
-                           std::size_t end_face) {
-    std::size_t count = 0;
-    for (std::size_t k = first_face; k < end_face; k++)
-        count += mesh.face(k).size() >= 3 ? mesh.face(k).size() - 2 : 0;
-    return count;
-}
-
 void put_le32(char* at, std::uint32_t value) {
     for (int i = 0; i < 4; i++)
         at[i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
@@ -105,40 +95,15 @@ void put_float(char*& at, double value) {
     at += 4;
 }
 
-// Whether every coordinate has a finite single-precision value.
-bool fits_single_precision(const shell_mesh& mesh) {
+// Whether x has a finite single-precision value.
+bool fits_single_precision(double x) {
     constexpr double largest = std::numeric_limits<float>::max();
-    for (const vector3& p : mesh.vertices)
-        for (double x : {p.x, p.y, p.z})
-            if (!(std::fabs(static_cast<double>(static_cast<float>(x))) <= largest))
-                return false;
-    return true;
+    return std::fabs(static_cast<double>(static_cast<float>(x))) <= largest;
 }
 
 mesh_write_result too_large(const std::string& file_name) {
-    return {"coordinates too large for the single precision of '" + file_name + "'", 0};
+    return {"coordinates too large for the single precision of '" + file_name + "'", 0, ""};
 }
-
-// A stream buffer that hands everything to a text_out, so that tinygltf's
-// output goes to the file in large blocks without a copy in memory.
-class text_out_buffer : public std::streambuf {
-  public:
-    explicit text_out_buffer(text_out& out) : out_(out) {}
-
-  protected:
-    std::streamsize xsputn(const char* data, std::streamsize n) override {
-        out_.put(std::string_view(data, static_cast<std::size_t>(n)));
-        return n;
-    }
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            out_.put(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-
-  private:
-    text_out& out_;
-};
 
 // A colour component in [0, 1] as 5 bits.
 std::uint16_t five_bits(double component) {
@@ -173,44 +138,132 @@ std::vector<std::string> mesh_file_names(const std::string& file_name) {
     return {file_name, file_name.substr(0, file_name.size() - 4) + ".mtl"};
 }
 
-mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh& mesh) {
-    const mesh_format_result format = mesh_format_of(file_name);
-    if (!format.ok())
-        return {format.error, 0};
-    switch (format.format) {
-    case mesh_format::off:
-        return write_mesh_off(file_name, mesh);
-    case mesh_format::obj:
-        return write_mesh_obj(file_name, mesh_file_names(file_name)[1], mesh);
-    case mesh_format::stl:
-        return write_mesh_stl(file_name, mesh);
-    case mesh_format::glb:
-        return write_mesh_glb(file_name, mesh);
-    }
-    return {"unknown mesh format", 0};
+namespace {
+
+std::uint16_t stl_colour(const rgb_colour& c) {
+    return static_cast<std::uint16_t>(0x8000u | (five_bits(c.r) << 10) | (five_bits(c.g) << 5) |
+                                      five_bits(c.b));
 }
 
-mesh_write_result write_mesh_off(const std::string& file_name, const shell_mesh& mesh) {
+// The glTF model of the plan, its buffer left out: one primitive per material
+// that has triangles, with its float positions and then its 32-bit indices
+// counted within the primitive, each view on a multiple of 4.
+tinygltf::Model glb_model(const mesh_plan& plan, std::uint64_t& binary_bytes) {
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    model.asset.generator = "quorvel";
+    tinygltf::Mesh section;
+    section.name = "section";
+    binary_bytes = 0;
+    const auto add_view = [&](std::uint64_t bytes, int target) {
+        tinygltf::BufferView& view = model.bufferViews.emplace_back();
+        view.buffer = 0;
+        view.byteOffset = binary_bytes;
+        view.byteLength = bytes;
+        view.target = target;
+        binary_bytes += bytes;
+        return static_cast<int>(model.bufferViews.size() - 1);
+    };
+    for (std::size_t m = 0; m < plan.materials.size(); m++) {
+        const mesh_plan::material_totals& t = plan.totals[m];
+        if (t.triangles == 0)
+            continue;
+        tinygltf::Accessor& position = model.accessors.emplace_back();
+        position.bufferView = add_view(t.vertices * 3 * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
+        position.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        position.type = TINYGLTF_TYPE_VEC3;
+        position.count = t.vertices;
+        position.minValues = {t.low[0], t.low[1], t.low[2]};
+        position.maxValues = {t.high[0], t.high[1], t.high[2]};
+        const int position_accessor = static_cast<int>(model.accessors.size() - 1);
+
+        tinygltf::Accessor& index = model.accessors.emplace_back();
+        index.bufferView =
+            add_view(t.triangles * 3 * sizeof(std::uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        index.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+        index.type = TINYGLTF_TYPE_SCALAR;
+        index.count = t.triangles * 3;
+
+        tinygltf::Primitive& primitive = section.primitives.emplace_back();
+        primitive.attributes["POSITION"] = position_accessor;
+        primitive.indices = static_cast<int>(model.accessors.size() - 1);
+        // Only the materials that a primitive uses: the file holds nothing unused.
+        const mesh_material& used = plan.materials[m];
+        tinygltf::Material& material = model.materials.emplace_back();
+        material.name = used.name;
+        material.pbrMetallicRoughness.baseColorFactor = {used.colour.r, used.colour.g,
+                                                         used.colour.b, 1.0};
+        material.pbrMetallicRoughness.metallicFactor = 0.0;
+        material.pbrMetallicRoughness.roughnessFactor = 0.7;
+        primitive.material = static_cast<int>(model.materials.size() - 1);
+        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    }
+    tinygltf::Scene& scene = model.scenes.emplace_back();
+    scene.name = "section";
+    if (!section.primitives.empty()) {
+        model.meshes.push_back(std::move(section));
+        tinygltf::Node& node = model.nodes.emplace_back();
+        node.name = "section";
+        node.mesh = 0;
+        scene.nodes.push_back(0);
+    }
+    model.defaultScene = 0;
+    return model;
+}
+
+// The JSON chunk of the plan's glTF file: tinygltf's text of the model,
+// with the buffer's length added as tinygltf would write it. tinygltf
+// writes a buffer only from its data, which is not held here.
+std::string glb_json(const mesh_plan& plan, std::uint64_t& binary_bytes) {
+    const tinygltf::Model model = glb_model(plan, binary_bytes);
+    std::ostringstream glb;
+    tinygltf::TinyGLTF writer;
+    writer.WriteGltfSceneToStream(&model, glb, false, true);
+    const std::string file = std::move(glb).str();
+    // The header, then the JSON chunk's length and type, then its text
+    // padded with spaces.
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; i++)
+        length |= static_cast<std::uint32_t>(static_cast<unsigned char>(file.at(12 + i))) << (8 * i);
+    std::string json = file.substr(20, length);
+    while (!json.empty() && json.back() == ' ')
+        json.pop_back();
+    if (binary_bytes == 0)
+        return json;
+    // Its keys come in sorted order, so "buffers" follows the array of buffer
+    // views, whose entries hold numbers only.
+    const std::string views = "\"bufferViews\":[";
+    const std::size_t end = json.find(']', json.find(views) + views.size());
+    json.insert(end + 1, ",\"buffers\":[{\"byteLength\":" + std::to_string(binary_bytes) + "}]");
+    return json;
+}
+
+mesh_write_result write_off(const std::string& file_name, const mesh_plan& plan,
+                            const mesh_shell_feed& feed) {
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
     // Through the library's OFF writer, piece by piece: the text of a coloured
-    // geometry without holding one.
+    // geometry without holding one; all vertices first, then all faces.
     text_out out(file);
-    put_off_counts(out, mesh.vertices.size(), mesh.face_count(), 0);
-    for (const vector3& p : mesh.vertices)
-        put_off_vertex(out, p, 17);
-    for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-        const rgb_colour& c = mesh.materials.at(mesh.shells[s].material).colour;
+    put_off_counts(out, plan.vertices, plan.faces, 0);
+    feed([&](const mesh_shell_view& shell) {
+        for (const vector3& p : shell.vertices)
+            put_off_vertex(out, p, 17);
+    });
+    long long first = 0; // the shell's first vertex in the file
+    feed([&](const mesh_shell_view& shell) {
+        const rgb_colour& c = plan.materials.at(shell.material).colour;
         const col_val colour(c.r, c.g, c.b);
-        for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++)
-            put_off_face(out, mesh.face(k), 0, &colour);
-    }
+        for (std::size_t k = 0; k < shell.face_count(); k++)
+            put_off_face(out, shell.face(k), first - shell.first_index, &colour);
+        first += static_cast<long long>(shell.vertices.size());
+    });
     return finish(out, file, file_name);
 }
 
-mesh_write_result write_mesh_obj(const std::string& file_name, const std::string& mtl_file_name,
-                                 const shell_mesh& mesh) {
+mesh_write_result write_obj(const std::string& file_name, const std::string& mtl_file_name,
+                            const mesh_plan& plan, const mesh_shell_feed& feed) {
     // Both files are opened before either is written.
     std::FILE* file = open_output(file_name);
     if (!file)
@@ -225,7 +278,7 @@ mesh_write_result write_mesh_obj(const std::string& file_name, const std::string
     {
         text_out out(mtl);
         out.put("# quorvel: the section solids' materials\n");
-        for (const mesh_material& m : mesh.materials) {
+        for (const mesh_material& m : plan.materials) {
             out.put("\nnewmtl ");
             out.put(m.name);
             out.put("\nKa 0 0 0\nKd");
@@ -245,37 +298,34 @@ mesh_write_result write_mesh_obj(const std::string& file_name, const std::string
     out.put(slash == std::string::npos ? std::string_view(mtl_file_name)
                                        : std::string_view(mtl_file_name).substr(slash + 1));
     out.put('\n');
-    for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-        const mesh_shell& shell = mesh.shells[s];
+    long long shell_number = 0;
+    long long first = 1; // the shell's first vertex in the file, counted from 1
+    feed([&](const mesh_shell_view& shell) {
         out.put("o shell");
-        out.put_int(static_cast<long long>(s + 1));
+        out.put_int(++shell_number);
         out.put("\nusemtl ");
-        out.put(mesh.materials.at(shell.material).name);
+        out.put(plan.materials.at(shell.material).name);
         out.put('\n');
-        for (std::size_t v = shell.first_vertex; v < mesh.vertex_end(s); v++) {
-            const vector3& p = mesh.vertices[v];
+        for (const vector3& p : shell.vertices) {
             out.put('v');
             put_three(out, p.x, p.y, p.z, 17);
             out.put('\n');
         }
-        for (std::size_t k = shell.first_face; k < mesh.face_end(s); k++) {
+        for (std::size_t k = 0; k < shell.face_count(); k++) {
             out.put('f');
-            for (int index : mesh.face(k)) {
+            for (int index : shell.face(k)) {
                 out.put(' ');
-                out.put_int(static_cast<long long>(index) + 1);
+                out.put_int(first + (index - shell.first_index));
             }
             out.put('\n');
         }
-    }
+        first += static_cast<long long>(shell.vertices.size());
+    });
     return finish(out, file, file_name);
 }
 
-mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh& mesh) {
-    if (!fits_single_precision(mesh))
-        return too_large(file_name);
-    const std::size_t triangles = triangle_count(mesh, 0, mesh.face_count());
-    if (triangles > UINT32_MAX)
-        return {"too many triangles for the STL file '" + file_name + "'", 0};
+mesh_write_result write_stl(const std::string& file_name, const mesh_plan& plan,
+                            const mesh_shell_feed& feed) {
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
@@ -286,17 +336,15 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh&
     std::memset(header, ' ', 80);
     const std::string_view title = "quorvel section solids, binary STL";
     std::memcpy(header, title.data(), title.size());
-    put_le32(header + 80, static_cast<std::uint32_t>(triangles));
+    put_le32(header + 80, static_cast<std::uint32_t>(plan.triangles));
     out.put(std::string_view(header, sizeof header));
 
     char record[50];
-    for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-        const rgb_colour& c = mesh.materials.at(mesh.shells[s].material).colour;
-        const std::uint16_t colour = static_cast<std::uint16_t>(
-            0x8000u | (five_bits(c.r) << 10) | (five_bits(c.g) << 5) | five_bits(c.b));
-        for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++) {
-            const std::span<const int> face = mesh.face(k);
-            const vector3 n = face_normal(mesh, face);
+    feed([&](const mesh_shell_view& shell) {
+        const std::uint16_t colour = stl_colour(plan.materials.at(shell.material).colour);
+        for (std::size_t k = 0; k < shell.face_count(); k++) {
+            const std::span<const int> face = shell.face(k);
+            const vector3 n = face_normal(shell, face);
             const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             const vector3 unit = len > 0.0 ? vector3{n.x / len, n.y / len, n.z / len}
                                            : vector3{0.0, 0.0, 0.0};
@@ -305,7 +353,7 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh&
                 for (double x : {unit.x, unit.y, unit.z})
                     put_float(at, x);
                 for (int index : {face[0], face[i], face[i + 1]}) {
-                    const vector3& p = mesh.vertices[index];
+                    const vector3& p = shell.vertices[index - shell.first_index];
                     for (double x : {p.x, p.y, p.z})
                         put_float(at, x);
                 }
@@ -314,124 +362,232 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh&
                 out.put(std::string_view(record, sizeof record));
             }
         }
-    }
+    });
     return finish(out, file, file_name);
 }
 
-mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh& mesh) {
-    if (!fits_single_precision(mesh))
-        return too_large(file_name);
-    tinygltf::Model model;
-    model.asset.version = "2.0";
-    model.asset.generator = "quorvel";
-
-    // One primitive per material: its shells' vertices as float positions,
-    // then their fans as 32-bit indices counted within the primitive.
-    tinygltf::Buffer& buffer = model.buffers.emplace_back();
-    tinygltf::Mesh section;
-    section.name = "section";
-    std::vector<float> positions;
-    std::vector<std::uint32_t> indices;
-    for (std::size_t m = 0; m < mesh.materials.size(); m++) {
-        positions.clear();
-        indices.clear();
-        float low[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                        std::numeric_limits<float>::max()};
-        float high[3] = {-low[0], -low[1], -low[2]};
-        for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-            const mesh_shell& shell = mesh.shells[s];
-            if (shell.material != static_cast<int>(m))
-                continue;
-            const std::uint32_t base = static_cast<std::uint32_t>(positions.size() / 3);
-            for (std::size_t v = shell.first_vertex; v < mesh.vertex_end(s); v++) {
-                const vector3& p = mesh.vertices[v];
-                const float xyz[3] = {static_cast<float>(p.x), static_cast<float>(p.y),
-                                      static_cast<float>(p.z)};
-                for (int i = 0; i < 3; i++) {
-                    positions.push_back(xyz[i]);
-                    low[i] = std::min(low[i], xyz[i]);
-                    high[i] = std::max(high[i], xyz[i]);
-                }
-            }
-            for (std::size_t k = shell.first_face; k < mesh.face_end(s); k++) {
-                const std::span<const int> face = mesh.face(k);
-                const auto local = [&](int index) {
-                    return base + static_cast<std::uint32_t>(index - shell.first_vertex);
-                };
-                for (std::size_t i = 1; i + 1 < face.size(); i++)
-                    for (int index : {face[0], face[i], face[i + 1]})
-                        indices.push_back(local(index));
-            }
-        }
-        if (indices.empty())
+mesh_write_result write_glb(const std::string& file_name, const mesh_plan& plan,
+                            const mesh_shell_feed& feed) {
+    // The binary chunk is filled in place, at its final size: each shell's
+    // positions and indices go to the views of its material.
+    std::vector<unsigned char> binary(plan.glb_binary);
+    std::vector<std::size_t> position_at(plan.materials.size());
+    std::vector<std::size_t> index_at(plan.materials.size());
+    std::vector<std::uint32_t> base(plan.materials.size(), 0); // vertices so far
+    std::size_t offset = 0;
+    for (std::size_t m = 0; m < plan.materials.size(); m++) {
+        const mesh_plan::material_totals& t = plan.totals[m];
+        if (t.triangles == 0)
             continue;
-
-        // Both views start on a multiple of 4, as their components need.
-        const auto add_view = [&](const void* data, std::size_t bytes, int target) {
-            tinygltf::BufferView& view = model.bufferViews.emplace_back();
-            view.buffer = 0;
-            view.byteOffset = buffer.data.size();
-            view.byteLength = bytes;
-            view.target = target;
-            const auto* first = static_cast<const unsigned char*>(data);
-            buffer.data.insert(buffer.data.end(), first, first + bytes);
-            return static_cast<int>(model.bufferViews.size() - 1);
+        position_at[m] = offset;
+        offset += t.vertices * 3 * sizeof(float);
+        index_at[m] = offset;
+        offset += t.triangles * 3 * sizeof(std::uint32_t);
+    }
+    feed([&](const mesh_shell_view& shell) {
+        const auto m = static_cast<std::size_t>(shell.material);
+        if (plan.totals[m].triangles == 0)
+            return;
+        char* at = reinterpret_cast<char*>(binary.data() + position_at[m]);
+        for (const vector3& p : shell.vertices) {
+            put_float(at, p.x);
+            put_float(at, p.y);
+            put_float(at, p.z);
+        }
+        position_at[m] += shell.vertices.size() * 3 * sizeof(float);
+        char* index = reinterpret_cast<char*>(binary.data() + index_at[m]);
+        const auto local = [&](int i) {
+            return base[m] + static_cast<std::uint32_t>(i - shell.first_index);
         };
-        tinygltf::Accessor& position = model.accessors.emplace_back();
-        position.bufferView = add_view(positions.data(), positions.size() * sizeof(float),
-                                       TINYGLTF_TARGET_ARRAY_BUFFER);
-        position.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-        position.type = TINYGLTF_TYPE_VEC3;
-        position.count = positions.size() / 3;
-        position.minValues = {low[0], low[1], low[2]};
-        position.maxValues = {high[0], high[1], high[2]};
-        const int position_accessor = static_cast<int>(model.accessors.size() - 1);
-
-        tinygltf::Accessor& index = model.accessors.emplace_back();
-        index.bufferView = add_view(indices.data(), indices.size() * sizeof(std::uint32_t),
-                                    TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-        index.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
-        index.type = TINYGLTF_TYPE_SCALAR;
-        index.count = indices.size();
-
-        tinygltf::Primitive& primitive = section.primitives.emplace_back();
-        primitive.attributes["POSITION"] = position_accessor;
-        primitive.indices = static_cast<int>(model.accessors.size() - 1);
-        // Only the materials that a primitive uses: the file holds nothing unused.
-        const mesh_material& used = mesh.materials[m];
-        tinygltf::Material& material = model.materials.emplace_back();
-        material.name = used.name;
-        material.pbrMetallicRoughness.baseColorFactor = {used.colour.r, used.colour.g,
-                                                         used.colour.b, 1.0};
-        material.pbrMetallicRoughness.metallicFactor = 0.0;
-        material.pbrMetallicRoughness.roughnessFactor = 0.7;
-        primitive.material = static_cast<int>(model.materials.size() - 1);
-        primitive.mode = TINYGLTF_MODE_TRIANGLES;
-    }
-
-    tinygltf::Scene& scene = model.scenes.emplace_back();
-    scene.name = "section";
-    if (!section.primitives.empty()) {
-        model.meshes.push_back(std::move(section));
-        tinygltf::Node& node = model.nodes.emplace_back();
-        node.name = "section";
-        node.mesh = 0;
-        scene.nodes.push_back(0);
-    }
-    if (buffer.data.empty())
-        model.buffers.clear();
-    model.defaultScene = 0;
+        for (std::size_t k = 0; k < shell.face_count(); k++) {
+            const std::span<const int> face = shell.face(k);
+            for (std::size_t i = 1; i + 1 < face.size(); i++)
+                for (int v : {face[0], face[i], face[i + 1]}) {
+                    put_le32(index, local(v));
+                    index += 4;
+                }
+        }
+        index_at[m] = static_cast<std::size_t>(index - reinterpret_cast<char*>(binary.data()));
+        base[m] += static_cast<std::uint32_t>(shell.vertices.size());
+    });
 
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
     text_out out(file);
-    text_out_buffer stream_buffer(out);
-    std::ostream glb(&stream_buffer);
-    tinygltf::TinyGLTF writer;
-    // False only when the stream failed, which text_out reports below.
-    writer.WriteGltfSceneToStream(&model, glb, false, true);
+    const std::size_t json_padding = (4 - plan.glb_json.size() % 4) % 4;
+    char header[20];
+    std::memcpy(header, "glTF", 4);
+    put_le32(header + 4, 2);
+    put_le32(header + 8,
+             static_cast<std::uint32_t>(glb_file_size(plan.glb_json.size(), binary.size())));
+    put_le32(header + 12, static_cast<std::uint32_t>(plan.glb_json.size() + json_padding));
+    put_le32(header + 16, 0x4E4F534Au); // "JSON"
+    out.put(std::string_view(header, sizeof header));
+    out.put(plan.glb_json);
+    out.put(std::string_view("   ", json_padding));
+    if (!binary.empty()) {
+        // Every view is a multiple of 4 bytes long: no padding.
+        put_le32(header, static_cast<std::uint32_t>(binary.size()));
+        put_le32(header + 4, 0x004E4942u); // "BIN\0"
+        out.put(std::string_view(header, 8));
+        out.put(std::string_view(reinterpret_cast<const char*>(binary.data()), binary.size()));
+    }
     return finish(out, file, file_name);
+}
+
+} // namespace
+
+std::uint64_t glb_file_size(std::uint64_t json_bytes, std::uint64_t binary_bytes) {
+    const auto padded = [](std::uint64_t bytes) { return (bytes + 3) / 4 * 4; };
+    return 12 + 8 + padded(json_bytes) + (binary_bytes > 0 ? 8 + padded(binary_bytes) : 0);
+}
+
+namespace {
+
+mesh_write_result plan_format(const std::string& file_name, mesh_format format,
+                              std::vector<mesh_material> materials, const mesh_shell_feed& feed,
+                              mesh_plan& plan) {
+    plan = mesh_plan{};
+    plan.format = format;
+    plan.materials = std::move(materials);
+    plan.totals.resize(plan.materials.size());
+    for (mesh_plan::material_totals& t : plan.totals)
+        for (int i = 0; i < 3; i++) {
+            t.low[i] = std::numeric_limits<float>::max();
+            t.high[i] = -t.low[i];
+        }
+    const bool floats = plan.format == mesh_format::stl || plan.format == mesh_format::glb;
+    bool single = true;
+    feed([&](const mesh_shell_view& shell) {
+        mesh_plan::material_totals& t = plan.totals.at(static_cast<std::size_t>(shell.material));
+        std::uint64_t triangles = 0;
+        for (std::size_t k = 0; k < shell.face_count(); k++) {
+            const std::size_t corners = shell.starts[k + 1] - shell.starts[k];
+            triangles += corners >= 3 ? corners - 2 : 0;
+        }
+        plan.vertices += shell.vertices.size();
+        plan.faces += shell.face_count();
+        plan.triangles += triangles;
+        t.vertices += shell.vertices.size();
+        t.triangles += triangles;
+        if (!floats)
+            return;
+        for (const vector3& p : shell.vertices) {
+            const double xyz[3] = {p.x, p.y, p.z};
+            for (int i = 0; i < 3; i++) {
+                single = single && fits_single_precision(xyz[i]);
+                const float f = static_cast<float>(xyz[i]);
+                t.low[i] = std::min(t.low[i], f);
+                t.high[i] = std::max(t.high[i], f);
+            }
+        }
+    });
+    if (!single)
+        return too_large(file_name);
+    if (plan.format == mesh_format::stl && plan.triangles > UINT32_MAX)
+        return {"too many triangles for the STL file '" + file_name + "'", 0, ""};
+    if (plan.format == mesh_format::glb) {
+        // Past 4 GiB the file's 32-bit lengths would wrap; check before the
+        // JSON is made, which holds the (then meaningless) sizes.
+        std::uint64_t binary = 0;
+        for (const mesh_plan::material_totals& t : plan.totals)
+            if (t.triangles > 0)
+                binary += 12 * (t.vertices + t.triangles);
+        if (glb_file_size(0, binary) > UINT32_MAX)
+            return {"the mesh is too large for glb (4 GiB)", 0, "S"};
+        plan.glb_json = glb_json(plan, plan.glb_binary);
+        if (glb_file_size(plan.glb_json.size(), plan.glb_binary) > UINT32_MAX)
+            return {"the mesh is too large for glb (4 GiB)", 0, "S"};
+    }
+    return {};
+}
+
+} // namespace
+
+mesh_write_result plan_mesh(const std::string& file_name, std::vector<mesh_material> materials,
+                            const mesh_shell_feed& feed, mesh_plan& plan) {
+    const mesh_format_result format = mesh_format_of(file_name);
+    if (!format.ok())
+        return {format.error, 0, ""};
+    return plan_format(file_name, format.format, std::move(materials), feed, plan);
+}
+
+mesh_write_result write_planned_mesh(const std::string& file_name, const mesh_plan& plan,
+                                     const mesh_shell_feed& feed) {
+    switch (plan.format) {
+    case mesh_format::off:
+        return write_off(file_name, plan, feed);
+    case mesh_format::obj:
+        return write_obj(file_name, mesh_file_names(file_name).at(1), plan, feed);
+    case mesh_format::stl:
+        return write_stl(file_name, plan, feed);
+    case mesh_format::glb:
+        return write_glb(file_name, plan, feed);
+    }
+    return {"unknown mesh format", 0, ""};
+}
+
+mesh_shell_feed shells_of(const shell_mesh& mesh) {
+    return [&mesh](const mesh_shell_visitor& visit) {
+        for (std::size_t s = 0; s < mesh.shells.size(); s++) {
+            const mesh_shell& shell = mesh.shells[s];
+            const std::size_t first_face = shell.first_face;
+            const std::size_t end_face = mesh.face_end(s);
+            mesh_shell_view view;
+            view.vertices = std::span<const vector3>(mesh.vertices)
+                                .subspan(shell.first_vertex, mesh.vertex_end(s) - shell.first_vertex);
+            view.indices = mesh.face_indices;
+            view.starts = std::span<const std::size_t>(mesh.face_starts)
+                              .subspan(first_face, end_face - first_face + 1);
+            view.first_index = static_cast<int>(shell.first_vertex);
+            view.material = shell.material;
+            visit(view);
+        }
+    };
+}
+
+namespace {
+
+// Plans and writes a held mesh in the format, whatever the name's extension.
+mesh_write_result write_held(const std::string& file_name, mesh_format format,
+                             const std::string& mtl_file_name, const shell_mesh& mesh) {
+    const mesh_shell_feed feed = shells_of(mesh);
+    mesh_plan plan;
+    const mesh_write_result planned = plan_format(file_name, format, mesh.materials, feed, plan);
+    if (!planned.ok())
+        return planned;
+    if (format == mesh_format::obj)
+        return write_obj(file_name, mtl_file_name, plan, feed);
+    return write_planned_mesh(file_name, plan, feed);
+}
+
+} // namespace
+
+mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh& mesh) {
+    const mesh_shell_feed feed = shells_of(mesh);
+    mesh_plan plan;
+    const mesh_write_result planned = plan_mesh(file_name, mesh.materials, feed, plan);
+    if (!planned.ok())
+        return planned;
+    return write_planned_mesh(file_name, plan, feed);
+}
+
+mesh_write_result write_mesh_off(const std::string& file_name, const shell_mesh& mesh) {
+    return write_held(file_name, mesh_format::off, "", mesh);
+}
+
+mesh_write_result write_mesh_obj(const std::string& file_name, const std::string& mtl_file_name,
+                                 const shell_mesh& mesh) {
+    return write_held(file_name, mesh_format::obj, mtl_file_name, mesh);
+}
+
+mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh& mesh) {
+    return write_held(file_name, mesh_format::stl, "", mesh);
+}
+
+mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh& mesh) {
+    return write_held(file_name, mesh_format::glb, "", mesh);
 }
 
 } // namespace quorvel
