@@ -81,6 +81,10 @@ struct cell_work {
     }
 };
 
+double abs_max(const vector4& v) {
+    return std::fmax(std::fmax(std::fabs(v.x), std::fabs(v.y)), std::fmax(std::fabs(v.z), std::fabs(v.w)));
+}
+
 bool finite(const vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -151,6 +155,11 @@ bool same_file(const std::string& a, const std::string& b) {
 mesh_shell_feed section_shells(cell_source& source, const cell_topology& topology,
                                const xform4& slice, const qv_opts& opts) {
     return [&source, &topology, &slice, &opts](const mesh_shell_visitor& visit) {
+        // Only the cells near the cut can be crossed.
+        vector4 low, high;
+        source.bounds(low, high);
+        const double extent = std::fmax(abs_max(low), abs_max(high));
+        source.keep_near(near_cut_plane(opts.cut_point(), opts.normal, opts.fix_origin, extent));
         cell_work work;
         source.restart();
         while (work.next(source, slice)) {
@@ -169,6 +178,7 @@ mesh_shell_feed section_shells(cell_source& source, const cell_topology& topolog
                                  : work.info.texture - 1;
             visit(shell);
         }
+        source.keep_near(std::nullopt);
         source.restart();
     };
 }

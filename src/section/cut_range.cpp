@@ -89,6 +89,18 @@ cut_range cells_cut_range(cell_source& cells, const vector4& point, const vector
     return range_from_support(top, bottom, point, u);
 }
 
+cut_plane near_cut_plane(const vector4& point, const vector4& normal, bool fix_origin,
+                         double extent) {
+    const vector4 p = fix_origin ? vector4(0.0, 0.0, 0.0, point.w) : point;
+    vector4 u = normal;
+    normalise(u);
+    // A cell is crossed when two of its vertices' w give a product below
+    // 1e-12; beyond 1e-6 on one side it is not. The rest bounds the rounding
+    // of the transformed w, a few units in the last place of the points.
+    const double slack = 1e-5 + 1e-12 * (abs_sum(p) + extent);
+    return {u, dot(u, p), slack};
+}
+
 cut_range points_cut_range(std::span<const vector4> points, const vector4& point,
                            const vector4& normal) {
     vector4 u = normal;

@@ -31,4 +31,12 @@ cut_range cells_cut_range(cell_source& cells, const vector4& point, const vector
 cut_range points_cut_range(std::span<const vector4> points, const vector4& point,
                            const vector4& normal);
 
+// The plane that a walk over the cells of a cut keeps near (cell_source::
+// keep_near): the hyperplane that make_slice_transform carries onto w = 0,
+// with a slack that covers the crossing test's tolerance and the rounding of
+// the transform for points within extent of the origin, so that every cell
+// left out is one that the test would not find crossed.
+cut_plane near_cut_plane(const vector4& point, const vector4& normal, bool fix_origin,
+                         double extent);
+
 } // namespace quorvel
