@@ -45,7 +45,7 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
     optind = 0;
     int c;
     bool packing_chosen = false; // -p or -n, which -P excludes
-    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:P:bRt:EC")) != -1) {
+    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:P:bRt:ECN")) != -1) {
         switch (c) {
         case 'h':
             return print_usage() ? 0 : 1;
@@ -91,6 +91,9 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
             break;
         case 'R':
             print_range = true;
+            break;
+        case 'N':
+            no_scene = true;
             break;
         case 't':
             if (!read_double(optarg, offset, msg))
@@ -162,6 +165,7 @@ Options
   -t <off>  move the cut by off along the normal (an offset of -R's range)
   -E        draw the edges of each section
   -C        colour each section on its own, neighbours differently
+  -N        write no scene: only the -O and -S files
 
 
 )";

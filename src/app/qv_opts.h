@@ -25,11 +25,12 @@ class qv_opts : public prog_opts {
     double offset = 0.0;        // -t: the cut moves this far along the unit normal
     bool section_edges = false; // -E: draw the edges of each section
     bool cell_colours = false;  // -C: each section solid gets its own palette colour
+    bool no_scene = false;      // -N: no scene, only the -O and -S files
 
     qv_opts() : prog_opts("quorvel") {}
     explicit qv_opts(std::string name) : prog_opts(std::move(name)) {}
 
-    // Options -h -f -n -p -o -O -S -P -b -R -t -E -C, then up to two operands: point
+    // Options -h -f -n -p -o -O -S -P -b -R -t -E -C -N, then up to two operands: point
     // and normal.
     // Every error reports one line and gives status 1; -h gives 0 (1 when the
     // usage text could not be written). The option scanner starts afresh on

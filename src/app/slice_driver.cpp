@@ -279,6 +279,30 @@ slice_outcome write_off_pass(const std::string& file_name, cell_source& source,
     return {};
 }
 
+// The scene, to the -o file or standard output.
+slice_outcome write_scene_file(const qv_opts& opts, cell_source& source,
+                               const cell_topology& topology, const xform4& slice) {
+    std::FILE* scene = stdout;
+    if (!opts.out_file.empty()) {
+        scene = std::fopen(opts.out_file.c_str(), "w");
+        if (!scene)
+            return failure("could not open output file '" + opts.out_file + "'");
+    }
+    // text_out buffers in large blocks; a second buffer below it only copies.
+    std::setvbuf(scene, nullptr, _IONBF, 0);
+    text_out out(scene);
+    write_scene(out, source, topology, slice, opts);
+    int error_number = 0;
+    if (!finish_output(out, scene, &error_number)) {
+        if (error_number == EPIPE)
+            return {1, "", "", true};
+        return failure(opts.out_file.empty()
+                           ? std::string("could not write to standard output")
+                           : "could not write output file '" + opts.out_file + "'");
+    }
+    return {};
+}
+
 } // namespace
 
 slice_outcome run_slice(const qv_opts& opts) {
@@ -291,6 +315,8 @@ slice_outcome run_slice(const qv_opts& opts) {
             return failure(polytope.error, "P");
         source = make_polytope_source(std::move(polytope.value));
     }
+    if (opts.no_scene && opts.off_file.empty() && opts.mesh_file.empty())
+        return failure("nothing to write (give -O or -S)", "N");
     if (opts.print_range) // a packing's range needs no cell, at any width
         return write_cut_range(opts, *source);
     // Cell numbers and OFF indices are 64-bit; only a count beyond that
@@ -326,27 +352,11 @@ slice_outcome run_slice(const qv_opts& opts) {
             return failure(planned.error, planned.context);
     }
 
-    std::FILE* scene = stdout;
-    if (!opts.out_file.empty()) {
-        scene = std::fopen(opts.out_file.c_str(), "w");
-        if (!scene)
-            return failure("could not open output file '" + opts.out_file + "'");
+    if (!opts.no_scene) {
+        slice_outcome written = write_scene_file(opts, *source, topology, slice);
+        if (written.status != 0)
+            return written;
     }
-    // text_out buffers in large blocks; a second buffer below it only copies.
-    std::setvbuf(scene, nullptr, _IONBF, 0);
-    {
-        text_out out(scene);
-        write_scene(out, *source, topology, slice, opts);
-        int error_number = 0;
-        if (!finish_output(out, scene, &error_number)) {
-            if (error_number == EPIPE)
-                return {1, "", "", true};
-            return failure(opts.out_file.empty()
-                               ? std::string("could not write to standard output")
-                               : "could not write output file '" + opts.out_file + "'");
-        }
-    }
-
     if (!opts.off_file.empty()) {
         slice_outcome off = write_off_pass(opts.off_file, *source, topology, slice);
         if (off.status != 0)

@@ -133,7 +133,8 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "            packing, \"from to\", instead of the scene\n"
                         "  -t <off>  move the cut by off along the normal (an offset of -R's range)\n"
                         "  -E        draw the edges of each section\n"
-                        "  -C        colour each section on its own, neighbours differently\n\n\n";
+                        "  -C        colour each section on its own, neighbours differently\n"
+                        "  -N        write no scene: only the -O and -S files\n\n\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-h"}, {"-h", "-x", "-n", "0"}, {"-n", "2", "-h"},
           {"1,2,3,4", "-h", "a", "b", "c"}}) {
