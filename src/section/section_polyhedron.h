@@ -62,6 +62,7 @@ struct section_polyhedron {
         std::vector<int> edge_point;          // per edge crossing w = 0: its section vertex
         std::vector<std::array<int, 2>> segments;
         std::vector<int> points;
+        std::vector<int> seen;                // per section vertex: the facet that last kept it
         std::vector<double> angles;
     } work;
 };
