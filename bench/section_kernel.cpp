@@ -2,11 +2,15 @@
 // kept near a tilted cut, once to carry the crossed cells' vertices into the
 // cut's frame, then times cell_section over those cells, several rounds,
 // and reports the fastest round's time per shell.
+// Given a file name ending in .glb, it also times write_mesh_file for those
+// shells held whole against dd writing as many bytes in 1 MiB blocks,
+// fastest of the rounds each.
 //
-//   section_kernel [pack type] [width] [rounds]
+//   section_kernel [pack type] [width] [rounds] [file.glb]
 
 #include "cells/cell_source.h"
 #include "core/slice_frame.h"
+#include "geom/mesh_writer.h"
 #include "section/cell_topology.h"
 #include "section/cut_range.h"
 #include "section/section_planes.h"
@@ -16,6 +20,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 using namespace quorvel;
@@ -61,5 +67,38 @@ int main(int argc, char** argv) {
                 "%.3f us per shell (fastest of %d rounds)\n",
                 pack_type, width, crossed.size(), shells, faces, best / std::max<std::size_t>(shells, 1),
                 rounds);
+    if (argc <= 4)
+        return 0;
+
+    const std::string file = argv[4];
+    shell_mesh mesh;
+    mesh.materials = class_materials();
+    for (std::size_t k = 0; k < crossed.size(); k++) {
+        cell_section(crossed[k], topology, section);
+        if (section.has_volume)
+            mesh.add_shell(section.vertices, section.face_indices, section.face_starts,
+                           static_cast<int>(k % 2));
+    }
+    using clock = std::chrono::steady_clock;
+    double glb = 1e300, plain = 1e300; // plain: dd
+    for (int r = 0; r < rounds; r++) {
+        auto begin = clock::now();
+        if (!write_mesh_file(file, mesh).ok())
+            return 1;
+        glb = std::min(glb, std::chrono::duration<double>(clock::now() - begin).count());
+        const std::uintmax_t bytes = std::filesystem::file_size(file);
+        std::filesystem::remove(file);
+        // dd itself, started through the shell as a user would run it.
+        const std::string dd = "dd if=/dev/zero of='" + file + "' bs=1M count=" +
+                               std::to_string(bytes) + " iflag=count_bytes status=none";
+        begin = clock::now();
+        if (std::system(dd.c_str()) != 0)
+            return 1;
+        plain = std::min(plain, std::chrono::duration<double>(clock::now() - begin).count());
+        std::filesystem::remove(file);
+        if (r == rounds - 1)
+            std::printf("glb of %ju bytes: %.1f ms, dd of as many %.1f ms: %.2fx\n",
+                        bytes, glb * 1e3, plain * 1e3, glb / plain);
+    }
     return 0;
 }

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <sstream>
+#include <unistd.h>
 
 namespace quorvel {
 
@@ -86,8 +88,12 @@ void put_three(text_out& out, double a, double b, double c, int precision) {
 }
 
 void put_le32(char* at, std::uint32_t value) {
-    for (int i = 0; i < 4; i++)
-        at[i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &value, 4);
+    } else {
+        for (int i = 0; i < 4; i++)
+            at[i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+    }
 }
 
 void put_float(char*& at, double value) {
@@ -366,74 +372,131 @@ mesh_write_result write_stl(const std::string& file_name, const mesh_plan& plan,
     return finish(out, file, file_name);
 }
 
+// One buffer view of the binary chunk as it is written: its bytes gather in a
+// small block that goes to the view's place in the file (pwrite), or, for a
+// file that cannot seek (a pipe), into the chunk held whole.
+class view_writer {
+  public:
+    view_writer(int fd, std::uint64_t at, char* held)
+        : fd_(fd), at_(at), held_(held), block_(held ? 0 : 1 << 16) {}
+
+    void put(const void* data, std::size_t n) {
+        if (held_) {
+            std::memcpy(held_ + at_, data, n);
+            at_ += n;
+            return;
+        }
+        if (block_.size() - used_ < n)
+            flush();
+        std::memcpy(block_.data() + used_, data, n);
+        used_ += n;
+    }
+
+    // The errno of the first failed write, 0 while none failed.
+    int flush() {
+        for (std::size_t done = 0; done < used_ && error_number_ == 0;) {
+            const ssize_t n = pwrite(fd_, block_.data() + done, used_ - done,
+                                     static_cast<off_t>(at_ + done));
+            if (n < 0 && errno != EINTR)
+                error_number_ = errno;
+            else if (n > 0)
+                done += static_cast<std::size_t>(n);
+        }
+        at_ += used_;
+        used_ = 0;
+        return error_number_;
+    }
+
+  private:
+    int fd_;
+    std::uint64_t at_; // the file offset (or chunk offset, when held) of the next byte
+    char* held_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    int error_number_ = 0;
+};
+
 mesh_write_result write_glb(const std::string& file_name, const mesh_plan& plan,
                             const mesh_shell_feed& feed) {
-    // The binary chunk is filled in place, at its final size: each shell's
-    // positions and indices go to the views of its material.
-    std::vector<unsigned char> binary(plan.glb_binary);
-    std::vector<std::size_t> position_at(plan.materials.size());
-    std::vector<std::size_t> index_at(plan.materials.size());
-    std::vector<std::uint32_t> base(plan.materials.size(), 0); // vertices so far
-    std::size_t offset = 0;
-    for (std::size_t m = 0; m < plan.materials.size(); m++) {
-        const mesh_plan::material_totals& t = plan.totals[m];
-        if (t.triangles == 0)
-            continue;
-        position_at[m] = offset;
-        offset += t.vertices * 3 * sizeof(float);
-        index_at[m] = offset;
-        offset += t.triangles * 3 * sizeof(std::uint32_t);
-    }
-    feed([&](const mesh_shell_view& shell) {
-        const auto m = static_cast<std::size_t>(shell.material);
-        if (plan.totals[m].triangles == 0)
-            return;
-        char* at = reinterpret_cast<char*>(binary.data() + position_at[m]);
-        for (const vector3& p : shell.vertices) {
-            put_float(at, p.x);
-            put_float(at, p.y);
-            put_float(at, p.z);
-        }
-        position_at[m] += shell.vertices.size() * 3 * sizeof(float);
-        char* index = reinterpret_cast<char*>(binary.data() + index_at[m]);
-        const auto local = [&](int i) {
-            return base[m] + static_cast<std::uint32_t>(i - shell.first_index);
-        };
-        for (std::size_t k = 0; k < shell.face_count(); k++) {
-            const std::span<const int> face = shell.face(k);
-            for (std::size_t i = 1; i + 1 < face.size(); i++)
-                for (int v : {face[0], face[i], face[i + 1]}) {
-                    put_le32(index, local(v));
-                    index += 4;
-                }
-        }
-        index_at[m] = static_cast<std::size_t>(index - reinterpret_cast<char*>(binary.data()));
-        base[m] += static_cast<std::uint32_t>(shell.vertices.size());
-    });
-
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
     text_out out(file);
+    const std::size_t binary_size = plan.glb_binary;
     const std::size_t json_padding = (4 - plan.glb_json.size() % 4) % 4;
     char header[20];
     std::memcpy(header, "glTF", 4);
     put_le32(header + 4, 2);
     put_le32(header + 8,
-             static_cast<std::uint32_t>(glb_file_size(plan.glb_json.size(), binary.size())));
+             static_cast<std::uint32_t>(glb_file_size(plan.glb_json.size(), binary_size)));
     put_le32(header + 12, static_cast<std::uint32_t>(plan.glb_json.size() + json_padding));
     put_le32(header + 16, 0x4E4F534Au); // "JSON"
     out.put(std::string_view(header, sizeof header));
     out.put(plan.glb_json);
     out.put(std::string_view("   ", json_padding));
-    if (!binary.empty()) {
-        // Every view is a multiple of 4 bytes long: no padding.
-        put_le32(header, static_cast<std::uint32_t>(binary.size()));
-        put_le32(header + 4, 0x004E4942u); // "BIN\0"
-        out.put(std::string_view(header, 8));
-        out.put(std::string_view(reinterpret_cast<const char*>(binary.data()), binary.size()));
+    if (binary_size == 0 || !out.flush())
+        return finish(out, file, file_name);
+    // Every view is a multiple of 4 bytes long: no padding.
+    put_le32(header, static_cast<std::uint32_t>(binary_size));
+    put_le32(header + 4, 0x004E4942u); // "BIN\0"
+    out.put(std::string_view(header, 8));
+    if (!out.flush())
+        return finish(out, file, file_name);
+
+    // Each material's positions and then its indices, at the places that the
+    // plan gave their views; held whole only when the file cannot seek.
+    const int fd = fileno(file);
+    const off_t chunk = lseek(fd, 0, SEEK_CUR);
+    std::unique_ptr<char[]> held;
+    if (chunk < 0)
+        held = std::make_unique_for_overwrite<char[]>(binary_size); // every byte is written
+    const std::uint64_t start = held ? 0 : static_cast<std::uint64_t>(chunk);
+    std::vector<view_writer> positions, indices;
+    std::uint64_t offset = start;
+    for (std::size_t m = 0; m < plan.materials.size(); m++) {
+        const mesh_plan::material_totals& t = plan.totals[m];
+        positions.emplace_back(fd, offset, held.get());
+        offset += t.triangles > 0 ? t.vertices * 3 * sizeof(float) : 0;
+        indices.emplace_back(fd, offset, held.get());
+        offset += t.triangles * 3 * sizeof(std::uint32_t);
     }
-    return finish(out, file, file_name);
+    std::vector<std::uint32_t> base(plan.materials.size(), 0); // vertices so far
+    feed([&](const mesh_shell_view& shell) {
+        const auto m = static_cast<std::size_t>(shell.material);
+        if (plan.totals[m].triangles == 0)
+            return;
+        for (const vector3& p : shell.vertices) {
+            char xyz[12];
+            char* at = xyz;
+            put_float(at, p.x);
+            put_float(at, p.y);
+            put_float(at, p.z);
+            positions[m].put(xyz, sizeof xyz);
+        }
+        const std::uint32_t first = base[m] - static_cast<std::uint32_t>(shell.first_index);
+        for (std::size_t k = 0; k < shell.face_count(); k++) {
+            const std::span<const int> face = shell.face(k);
+            for (std::size_t i = 1; i + 1 < face.size(); i++) {
+                char corners[12];
+                put_le32(corners, first + static_cast<std::uint32_t>(face[0]));
+                put_le32(corners + 4, first + static_cast<std::uint32_t>(face[i]));
+                put_le32(corners + 8, first + static_cast<std::uint32_t>(face[i + 1]));
+                indices[m].put(corners, sizeof corners);
+            }
+        }
+        base[m] += static_cast<std::uint32_t>(shell.vertices.size());
+    });
+    int error_number = 0;
+    for (std::size_t m = 0; m < plan.materials.size(); m++)
+        for (view_writer* view : {&positions[m], &indices[m]})
+            if (const int e = view->flush(); e != 0 && error_number == 0)
+                error_number = e;
+    if (held)
+        out.put(std::string_view(held.get(), binary_size));
+    mesh_write_result result = finish(out, file, file_name);
+    if (result.ok() && error_number != 0)
+        return write_failure(file_name, error_number);
+    return result;
 }
 
 } // namespace

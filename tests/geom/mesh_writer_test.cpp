@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 #include <utility>
 
 using namespace quorvel;
@@ -450,4 +452,19 @@ TEST(mesh_writer, glb_past_4_gib_is_refused_before_the_file_is_opened) {
     EXPECT_EQ(refused.error, "the mesh is too large for glb (4 GiB)");
     EXPECT_EQ(refused.context, "S");
     EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST(mesh_writer, glb_to_a_pipe_has_the_bytes_of_a_file) {
+    // A pipe cannot seek: its binary chunk is gathered whole, not written in place.
+    const shell_mesh mesh = three_shells();
+    temp_dir dir;
+    ASSERT_TRUE(write_mesh_file(dir.file("file.glb"), mesh).ok());
+    const std::string pipe = dir.file("pipe.glb");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = read_file(pipe); });
+    const mesh_write_result written = write_mesh_file(pipe, mesh);
+    reader.join();
+    EXPECT_TRUE(written.ok()) << written.error;
+    EXPECT_EQ(piped, read_file(dir.file("file.glb")));
 }
