@@ -101,12 +101,6 @@ void put_float(char*& at, double value) {
     at += 4;
 }
 
-// Whether x has a finite single-precision value.
-bool fits_single_precision(double x) {
-    constexpr double largest = std::numeric_limits<float>::max();
-    return std::fabs(static_cast<double>(static_cast<float>(x))) <= largest;
-}
-
 mesh_write_result too_large(const std::string& file_name) {
     return {"coordinates too large for the single precision of '" + file_name + "'", 0, ""};
 }
@@ -340,7 +334,8 @@ mesh_write_result write_stl(const std::string& file_name, const mesh_plan& plan,
     // The header must not begin with "solid", which marks a text STL file.
     char header[84];
     std::memset(header, ' ', 80);
-    const std::string_view title = "quorvel section solids, binary STL";
+    const std::string_view title = plan.title.empty() ? "quorvel section solids, binary STL"
+                                                      : std::string_view(plan.title).substr(0, 80);
     std::memcpy(header, title.data(), title.size());
     put_le32(header + 80, static_cast<std::uint32_t>(plan.triangles));
     out.put(std::string_view(header, sizeof header));
@@ -378,18 +373,23 @@ mesh_write_result write_stl(const std::string& file_name, const mesh_plan& plan,
 class view_writer {
   public:
     view_writer(int fd, std::uint64_t at, char* held)
-        : fd_(fd), at_(at), held_(held), block_(held ? 0 : 1 << 16) {}
+        : fd_(fd), at_(at), held_(held), block_(held ? 0 : 1 << 20) {}
 
-    void put(const void* data, std::size_t n) {
-        if (held_) {
-            std::memcpy(held_ + at_, data, n);
-            at_ += n;
-            return;
+    // Adds count items of 12 bytes each, item i written by put(i, at),
+    // as many at a time as the block holds.
+    template <class Put> void put_items(std::size_t count, Put&& put) {
+        for (std::size_t i = 0; i < count;) {
+            std::size_t room = held_ ? count - i : (block_.size() - used_) / 12;
+            if (room == 0) {
+                flush();
+                continue;
+            }
+            char* at = held_ ? held_ + at_ : block_.data() + used_;
+            const std::size_t end = std::min(count, i + room);
+            for (; i < end; i++, at += 12)
+                put(i, at);
+            (held_ ? at_ : used_) = static_cast<std::size_t>(at - (held_ ? held_ : block_.data()));
         }
-        if (block_.size() - used_ < n)
-            flush();
-        std::memcpy(block_.data() + used_, data, n);
-        used_ += n;
     }
 
     // The errno of the first failed write, 0 while none failed.
@@ -465,24 +465,22 @@ mesh_write_result write_glb(const std::string& file_name, const mesh_plan& plan,
         const auto m = static_cast<std::size_t>(shell.material);
         if (plan.totals[m].triangles == 0)
             return;
-        for (const vector3& p : shell.vertices) {
-            char xyz[12];
-            char* at = xyz;
+        positions[m].put_items(shell.vertices.size(), [&](std::size_t v, char* at) {
+            const vector3& p = shell.vertices[v];
             put_float(at, p.x);
             put_float(at, p.y);
             put_float(at, p.z);
-            positions[m].put(xyz, sizeof xyz);
-        }
+        });
         const std::uint32_t first = base[m] - static_cast<std::uint32_t>(shell.first_index);
         for (std::size_t k = 0; k < shell.face_count(); k++) {
             const std::span<const int> face = shell.face(k);
-            for (std::size_t i = 1; i + 1 < face.size(); i++) {
-                char corners[12];
-                put_le32(corners, first + static_cast<std::uint32_t>(face[0]));
-                put_le32(corners + 4, first + static_cast<std::uint32_t>(face[i]));
-                put_le32(corners + 8, first + static_cast<std::uint32_t>(face[i + 1]));
-                indices[m].put(corners, sizeof corners);
-            }
+            if (face.size() < 3)
+                continue;
+            indices[m].put_items(face.size() - 2, [&](std::size_t i, char* at) {
+                put_le32(at, first + static_cast<std::uint32_t>(face[0]));
+                put_le32(at + 4, first + static_cast<std::uint32_t>(face[i + 1]));
+                put_le32(at + 8, first + static_cast<std::uint32_t>(face[i + 2]));
+            });
         }
         base[m] += static_cast<std::uint32_t>(shell.vertices.size());
     });
@@ -537,12 +535,13 @@ mesh_write_result plan_format(const std::string& file_name, mesh_format format,
         if (!floats)
             return;
         for (const vector3& p : shell.vertices) {
-            const double xyz[3] = {p.x, p.y, p.z};
+            const float xyz[3] = {static_cast<float>(p.x), static_cast<float>(p.y),
+                                  static_cast<float>(p.z)};
             for (int i = 0; i < 3; i++) {
-                single = single && fits_single_precision(xyz[i]);
-                const float f = static_cast<float>(xyz[i]);
-                t.low[i] = std::min(t.low[i], f);
-                t.high[i] = std::max(t.high[i], f);
+                // Beyond single precision a coordinate becomes infinite.
+                single = single && std::isfinite(xyz[i]);
+                t.low[i] = std::min(t.low[i], xyz[i]);
+                t.high[i] = std::max(t.high[i], xyz[i]);
             }
         }
     });

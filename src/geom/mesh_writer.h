@@ -110,6 +110,7 @@ struct mesh_plan {
     std::vector<material_totals> totals; // one per material
     std::uint64_t vertices = 0, faces = 0, triangles = 0;
     std::string glb_json; // the JSON chunk, unpadded
+    std::string title;    // the STL header's text; empty for the standard line
     std::uint64_t glb_binary = 0; // bytes of the binary chunk
 };
 
