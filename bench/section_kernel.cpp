@@ -1,5 +1,5 @@
 // section_kernel: microseconds per section shell natively. Walks a packing
-// kept near a tilted cut, once to carry the crossed cells' vertices into the
+// near a tilted cut, once to carry the crossed cells' vertices into the
 // cut's frame, then times cell_section over those cells, several rounds,
 // and reports the fastest round's time per shell.
 // Given a file name ending in .glb, it also times write_mesh_file for those
@@ -8,13 +8,10 @@
 //
 //   section_kernel [pack type] [width] [rounds] [file.glb]
 
-#include "cells/cell_source.h"
+#include "cells/object.h"
 #include "core/slice_frame.h"
 #include "geom/mesh_writer.h"
-#include "section/cell_topology.h"
-#include "section/cut_range.h"
-#include "section/section_planes.h"
-#include "section/section_polyhedron.h"
+#include "section/cut_walker.h"
 
 #include <algorithm>
 #include <chrono>
@@ -31,24 +28,17 @@ int main(int argc, char** argv) {
     const int width = argc > 2 ? std::atoi(argv[2]) : 20;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 7;
     const vector4 point(0, 0, 0, 0.5), normal(1, 2, 3, 4);
-    auto source = make_packing_source(pack_type, width);
-    facet_list facets;
-    source->facets(facets);
-    vertex_list verts;
-    cell_info info;
-    source->next(verts, info);
-    const cell_topology topology(std::move(facets), verts.size());
-    const xform4 slice = make_slice_transform(point, normal, false);
-    source->keep_near(near_cut_plane(point, normal, false, 2.0 * width));
+    constexpr packing_kind kinds[] = {packing_kind::hypercubes, packing_kind::cells_24,
+                                      packing_kind::pair, packing_kind::sixteen_cells};
+    const auto source = make_packing_source(kinds[std::clamp(pack_type, 1, 4) - 1], width);
+    cut_walker walker(*source);
+    const cell_topology& topology = walker.topology();
 
     std::vector<vertex_list> crossed;
-    source->restart();
-    for (verts.clear(); source->next(verts, info); verts.clear()) {
-        for (vector4& v : verts)
-            v = apply(slice, v);
-        if (cell_is_crossed(verts))
-            crossed.push_back(verts);
-    }
+    walker.start(make_slice_transform(point, normal, false), true);
+    while (walker.next())
+        if (walker.crossed())
+            crossed.push_back(walker.vertices());
     section_polyhedron section;
     double best = 1e300;
     std::size_t shells = 0, faces = 0;

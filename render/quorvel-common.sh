@@ -68,9 +68,29 @@ quorvel_has_option() {
     "$quorvel" -h 2>&1 | grep -q -- "^  -$1 "
 }
 
-# quorvel's options: the letters that take a value, and those that do not.
+# quorvel's options: the letters that take a value, and those that do not;
+# and the long names, each with its letter, or with ':' (a value) or '.'
+# (none) when it has no letter; --help and --version end quorvel as -h does
+# and count as h.  quorvel's tests check these against its option table.
 qv_value_letters=nopOSPt
-qv_flag_letters=hfbREC
+qv_flag_letters=hfbRECN
+qv_long_names='width=n pack-type=p output=o off=O mesh=S polytope=P offset=t
+    fix-origin=f bound=b range=R edges=E colours=C no-scene=N help=h version=h'
+
+# The entry of qv_long_names for a long name or a prefix that only it has,
+# in qv_long; empty when there is none.
+find_long_name() {
+    local entry found=
+    for entry in $qv_long_names; do
+        if [ "${entry%%=*}" = "$1" ]; then
+            qv_long=$entry
+            return
+        fi
+        [[ ${entry%%=*} != "$1"* ]] || found+="$entry "
+    done
+    qv_long=
+    [[ $found == *" "*" "* ]] || qv_long=${found% }
+}
 
 # Looks at quorvel's part of the command line as quorvel's option scanner
 # does (grouped letters, a value in the same word or the next, "--", operands
@@ -78,6 +98,7 @@ qv_flag_letters=hfbREC
 #   qv_operand_at  the positions (from 0) of the operands
 #   qv_letters     the option letters seen, in order
 #   qv_separator_at  the position of the "--" that ends the options, if any
+#   qv_range_words  the option words without -O and -S (which -R refuses)
 # The slips it catches end the script with a usage error; everything else,
 # unknown letters too, is left for quorvel to report.  own_letters names the
 # calling script's options, which belong before the picture's name.
@@ -87,7 +108,8 @@ scan_quorvel_args() {
     qv_operand_at=()
     qv_letters=
     qv_separator_at=
-    local i=0 only_operands=0 separated=0 a rest c
+    qv_range_words=()
+    local i=0 only_operands=0 separated=0 a rest c kept value
     local -a args=("$@")
     while [ "$i" -lt ${#args[@]} ]; do
         a=${args[i]}
@@ -104,8 +126,27 @@ scan_quorvel_args() {
         fi
         case $a in
             --) only_operands=1 separated=1 qv_separator_at=$i ;;
+            --?*)
+                # A long name, or a prefix of one, with its value after '='
+                # or in the next word.  One that quorvel does not know is
+                # left for it to report.
+                rest=${a#--}
+                find_long_name "${rest%%=*}"
+                [ -n "$qv_long" ] || return 0
+                c=${qv_long#*=}
+                [[ $c == . ]] || qv_letters+=$c
+                value=()
+                if [[ $c == : || $qv_value_letters == *"$c"* ]] && [[ $a != *=* ]]; then
+                    i=$((i + 1))
+                    value=("${args[i]-}")
+                fi
+                [ "$c" != o ] ||
+                    usage_error "quorvel's option --output cannot be used here: $prog needs the scene on standard output"
+                [[ $c == [OS] ]] || qv_range_words+=("$a" "${value[@]}")
+                ;;
             -?*)
                 rest=${a#-}
+                kept=-
                 while [ -n "$rest" ]; do
                     c=${rest:0:1}
                     rest=${rest:1}
@@ -117,6 +158,8 @@ scan_quorvel_args() {
                         fi
                         [ "$c" != o ] ||
                             usage_error "quorvel's option -o cannot be used here: $prog needs the scene on standard output"
+                        [[ $c == [OS] ]] || qv_range_words+=("$kept$c" "$rest")
+                        kept=-
                         rest=
                     elif [[ $qv_flag_letters != *"$c"* ]]; then
                         # quorvel stops at the first letter it does not
@@ -124,8 +167,11 @@ scan_quorvel_args() {
                         [[ $own_letters != *"$c"* ]] ||
                             usage_error "-$c is an option of $prog: it goes before the $picture_kind's name"
                         return 0
+                    else
+                        kept+=$c
                     fi
                 done
+                [ "$kept" = - ] || qv_range_words+=("$kept")
                 ;;
             *)
                 qv_operand_at+=("$i")

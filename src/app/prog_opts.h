@@ -2,6 +2,7 @@
 // The general part of a program's options: its name, and the one channel for
 // its messages ("NAME: error: CONTEXT: MESSAGE" on standard error).
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +15,12 @@ class prog_opts {
     virtual ~prog_opts() = default;
 
     // Reads the whole command line. Returns nothing when the program is to
-    // run, or the exit status it must end with now: after -h, or after an
-    // error that has been reported.
+    // run, or the exit status it must end with now: after -h, --help or
+    // --version, or after an error that has been reported.
     virtual std::optional<int> parse_args(int argc, char* argv[]) = 0;
-    // Writes the usage text to standard error; false when it was lost.
-    virtual bool print_usage() = 0;
+    // Writes the usage text to the stream (standard error for -h, standard
+    // output for --help); false when it was lost.
+    virtual bool print_usage(std::FILE* to) = 0;
 
     // Writes one message line to standard error. kind may be null; a context
     // of one character is an option letter.

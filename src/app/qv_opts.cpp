@@ -2,11 +2,15 @@
 
 #include "../core/message_buffer.h"
 #include "../core/value_readers.h"
-#include "../geom/mesh_writer.h"
+#include "../section/slice.h"
+#include "option_table.h"
+#include "quorvel/version.h"
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <getopt.h>
+#include <string_view>
+#include <vector>
 
 namespace quorvel {
 
@@ -35,87 +39,71 @@ std::string option_name(int letter, int argc, char* argv[]) {
     return name;
 }
 
+// The message for a long name that the scanner did not take, as the argument
+// gave it (up to any '='): unknown, or the beginning of more than one name.
+int long_name_error(const qv_opts& opts, std::string_view argument) {
+    const std::string_view name = argument.substr(2, argument.find('=') - 2);
+    std::vector<const char*> matches;
+    if (!name.empty())
+        for (const option_row& row : option_rows())
+            if (row.long_name && row.handle && std::string_view(row.long_name).starts_with(name))
+                matches.push_back(row.long_name);
+    if (matches.size() < 2)
+        return opts.error("unknown option", name.empty() ? argument : argument.substr(0, name.size() + 2));
+    std::string message = "ambiguous option (";
+    for (std::size_t i = 0; i < matches.size(); i++)
+        message.append(i == 0 ? "" : i + 1 == matches.size() ? " or " : ", ").append("--").append(matches[i]);
+    return opts.error(message + ")", argument.substr(0, name.size() + 2));
+}
+
 } // namespace
 
 std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
+    static const std::string letters = short_options();
+    static const std::vector<::option> longs = long_options();
     char msg[msg_buf_size];
     // The leading ':' and opterr = 0 keep the scanner silent; every message
     // is ours. optind = 0 makes the scanner start afresh.
     opterr = 0;
     optind = 0;
-    int c;
-    bool packing_chosen = false; // -p or -n, which -P excludes
-    while ((c = getopt(argc, argv, ":hfn:p:o:O:S:P:bRt:ECN")) != -1) {
-        switch (c) {
-        case 'h':
-            return print_usage() ? 0 : 1;
-        case 'f':
-            fix_origin = true;
+    packing_chosen = false;
+    for (;;) {
+        int long_index = -1;
+        const int c = getopt_long(argc, argv, letters.c_str(), longs.data(), &long_index);
+        if (c == -1)
             break;
-        case 'n':
-            if (!read_int(optarg, pack_width, msg))
-                return error(msg, "n");
-            if (pack_width < 1)
-                return error("pack width must be a minimum of 1", "n");
-            packing_chosen = true;
-            break;
-        case 'p':
-            if (!read_int(optarg, pack_type, msg))
-                return error(msg, "p");
-            // 3 selects the two-cell test arrangement, which the usage text
-            // does not advertise; 4 is the 16-cell honeycomb.
-            if (pack_type < 1 || pack_type > 4)
-                return error("pack type can be 1 or 2", "p");
-            packing_chosen = true;
-            break;
-        case 'o':
-            out_file = optarg;
-            break;
-        case 'O':
-            off_file = optarg;
-            break;
-        case 'S': {
-            const mesh_format_result format = mesh_format_of(optarg);
-            if (!format.ok())
-                return error(format.error, "S");
-            mesh_file = optarg;
-            break;
-        }
-        case 'P':
-            if (*optarg == '\0')
-                return error("needs a polytope name or a file name", "P");
-            polytope = optarg;
-            break;
-        case 'b':
-            bound_solids = true;
-            break;
-        case 'R':
-            print_range = true;
-            break;
-        case 'N':
-            no_scene = true;
-            break;
-        case 't':
-            if (!read_double(optarg, offset, msg))
-                return error(msg, "t");
-            break;
-        case 'E':
-            section_edges = true;
-            break;
-        case 'C':
-            cell_colours = true;
-            break;
-        case ':':
-            return error("missing argument", std::string("-") + static_cast<char>(optopt));
-        case '?':
+        // On an error the scanner has moved past the argument when it was a
+        // long name, which alone begins with "--".
+        const char* last = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        const bool long_error = std::string_view(last).starts_with("--");
+        const option_row* row = option_row_of(c == ':' || c == '?' ? optopt : c);
+        if (c == ':')
+            return error("missing argument", long_error && row && row->long_name
+                                                 ? std::string("--") + row->long_name
+                                                 : std::string("-") + static_cast<char>(optopt));
+        if (c == '?' && optopt == 0)
+            return long_name_error(*this, last);
+        // A letter the scanner knows is never unknown: this was its long name
+        // with a value after '='.
+        if (c == '?' && row && row->long_name)
+            return error("takes no argument", std::string("option --") + row->long_name);
+        if (c == '?')
             return error("unknown option", option_name(optopt, argc, argv));
-        default:
+        if (!row)
             return error("unknown command line error");
-        }
+        const std::string context = long_index >= 0 || row->letter == '\0'
+                                        ? std::string("option --") + row->long_name
+                                        : std::string(1, row->letter);
+        if (std::optional<int> status = row->handle(*this, optarg, context))
+            return status;
     }
 
     if (!polytope.empty() && packing_chosen)
         return error("cannot be used with -p or -n", "P");
+    if (print_range && (!off_file.empty() || !mesh_file.empty()))
+        return error("cannot be used with -O or -S", "R");
+    if (no_scene && off_file.empty() && mesh_file.empty())
+        return error("nothing to write (give -O or -S)", "N");
     if (argc - optind > 2)
         return error("too many arguments");
     if (argc - optind > 0 && !read_vector4(point, argv[optind], msg))
@@ -132,45 +120,24 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
 }
 
 vector4 qv_opts::cut_point() const {
-    if (offset == 0.0)
-        return point;
-    vector4 u = normal;
-    normalise(u);
-    if (fix_origin)
-        return vector4(point.x, point.y, point.z, point.w + offset / u.w);
-    return point + u * offset;
+    return quorvel::cut_point(cut{point, normal, offset, fix_origin});
 }
 
-bool qv_opts::print_usage() {
+bool qv_opts::print_usage(std::FILE* to) {
     std::string text = "\nUsage: " + prog_name + R"( [options] point normal
 
 Take a slice of a 4d object as a 3d-space given by a point it contains
 and its normal
 
 Options
-  -h        this help message
-  -n <wdth> width of hypercube packing (default: 3)
-  -f        fix slice point at the origin
-  -p <type> pack type, 1 hypercubes (default), 2 24-cells
-  -o <file> write output to file (default: write to standard output)
-  -O <file> write projected cells to an OFF file
-  -S <file> write the section solids to a mesh file (.off .obj .stl .glb)
-  -p 4      pack type 4, 16-cells: the alternated hypercube packing
-  -P <poly> slice one convex polytope instead of a packing: 5-cell,
-            8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,
-            or a file of 4d points, one a line (not with -p or -n)
-  -b        bound each section solid by a box (quicker to render)
-  -R        write the range of offsets along the normal that meet the
-            packing, "from to", instead of the scene
-  -t <off>  move the cut by off along the normal (an offset of -R's range)
-  -E        draw the edges of each section
-  -C        colour each section on its own, neighbours differently
-  -N        write no scene: only the -O and -S files
+)" + usage_lines() + "\n\n";
+    return std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;
+}
 
-
-)";
-    return std::fwrite(text.data(), 1, text.size(), stderr) == text.size() &&
-           std::fflush(stderr) == 0;
+bool qv_opts::print_version() {
+    const std::string text = prog_name + " " QUORVEL_VERSION "\n";
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+           std::fflush(stdout) == 0;
 }
 
 } // namespace quorvel

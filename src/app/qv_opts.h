@@ -26,22 +26,25 @@ class qv_opts : public prog_opts {
     bool section_edges = false; // -E: draw the edges of each section
     bool cell_colours = false;  // -C: each section solid gets its own palette colour
     bool no_scene = false;      // -N: no scene, only the -O and -S files
+    bool packing_chosen = false; // -p or -n was given, which -P excludes
 
     qv_opts() : prog_opts("quorvel") {}
     explicit qv_opts(std::string name) : prog_opts(std::move(name)) {}
 
-    // Options -h -f -n -p -o -O -S -P -b -R -t -E -C -N, then up to two operands: point
-    // and normal.
-    // Every error reports one line and gives status 1; -h gives 0 (1 when the
-    // usage text could not be written). The option scanner starts afresh on
-    // every call.
+    // The options of option_table.h, by letter or long name, then up to two
+    // operands: point and normal.
+    // Every error reports one line and gives status 1; -h, --help and
+    // --version give 0 (1 when their text could not be written). The option
+    // scanner starts afresh on every call.
     std::optional<int> parse_args(int argc, char* argv[]) override;
 
     // The point that the cut passes through: point moved by offset along the
     // unit normal; with fix_origin only its w moves, by offset / u_w, which
     // moves the cut through (0, 0, 0, w) as far. Exactly point when offset is 0.
     vector4 cut_point() const;
-    bool print_usage() override;
+    bool print_usage(std::FILE* to) override;
+    // "quorvel VERSION" on standard output; false when it was lost.
+    bool print_version();
 };
 
 } // namespace quorvel

@@ -67,10 +67,7 @@ class cell_source {
     virtual void keep_near(const std::optional<cut_plane>& plane) { (void)plane; }
 };
 
-// The cells of pack type 1, 2 or 3 (as packing_for numbers them) and width n,
-// in the order of their centre lists, textured by texture_index; pack type 4
-// is the 16-cell honeycomb (make_sixteen_cell_source).
-std::unique_ptr<cell_source> make_packing_source(int pack_type, int n);
+// The packings' cells: make_packing_source (object.h).
 
 // The cells of the width-n 16-cell honeycomb (sixteen_cell.h) in order, a
 // cell of kind k with texture k.

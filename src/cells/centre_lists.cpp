@@ -1,11 +1,7 @@
 #include "centre_lists.h"
 
-#include "cell24_cell.h"
-#include "hypercube_cell.h"
-#include "pair_cell.h"
-#include "sixteen_cell.h"
+#include "object.h"
 
-#include <limits>
 #include <new>
 
 namespace quorvel {
@@ -13,12 +9,11 @@ namespace quorvel {
 namespace {
 
 // Grid points of the width-n packing in the order x, y, z, w (w fastest): all
-// of them for the hypercubes (pack type 1), those whose index sum is even for
-// the 24-cells (pack type 2).
-centre_list grid_centres(int n, int pack_type) {
-    const bool even_only = pack_type == 2;
+// of them for the hypercubes, those whose index sum is even for the 24-cells.
+centre_list grid_centres(int n, packing_kind kind) {
+    const bool even_only = kind == packing_kind::cells_24;
     centre_list centres;
-    std::size_t count = centre_count(pack_type, n);
+    std::size_t count = describe(kind).cell_count(n);
     if (n > 0 && count == 0)
         throw std::bad_alloc();
     centres.reserve(count);
@@ -37,38 +32,12 @@ centre_list grid_centres(int n, int pack_type) {
 
 } // namespace
 
-centre_list hypercube_centres(int n) { return grid_centres(n, 1); }
+centre_list hypercube_centres(int n) { return grid_centres(n, packing_kind::hypercubes); }
 
-centre_list cell24_centres(int n) { return grid_centres(n, 2); }
+centre_list cell24_centres(int n) { return grid_centres(n, packing_kind::cells_24); }
 
 centre_list pair_centres(int) {
     return {vector4(0.0, 0.0, 0.0, 0.0), vector4(0.0, 0.0, 0.0, 1.0)};
-}
-
-std::size_t centre_count(int pack_type, int n) {
-    if (pack_type == 3)
-        return 2;
-    if (pack_type == 4)
-        return sixteen_cell_count(n);
-    if (n < 1)
-        return 0;
-    std::size_t side = static_cast<std::size_t>(n);
-    std::size_t count = 1;
-    for (int i = 0; i < 4; i++) {
-        if (count > std::numeric_limits<std::size_t>::max() / side)
-            return 0;
-        count *= side;
-    }
-    return pack_type == 2 ? (count + 1) / 2 : count;
-}
-
-const packing& packing_for(int pack_type) {
-    static const packing table[] = {
-        {hypercube_centres, build_hypercube_cell, hypercube_vertices, hypercube_facets},
-        {cell24_centres, build_24cell_cell, cell24_vertices, cell24_facets},
-        {pair_centres, build_pair_cell, pair_vertices, cell24_facets},
-    };
-    return table[pack_type >= 1 && pack_type <= 3 ? pack_type - 1 : 0];
 }
 
 } // namespace quorvel

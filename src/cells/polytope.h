@@ -21,6 +21,7 @@ struct polytope {
 struct polytope_result {
     polytope value;
     std::string error;
+    int error_number = 0; // errno of a file that could not be read
 };
 
 // Relative tolerance of the hull: two of the hull's simplicial pieces belong

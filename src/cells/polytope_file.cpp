@@ -86,7 +86,7 @@ polytope_result polytope_from_name_or_file(const std::string& name) {
     if (points.error_number == ENOENT)
         return {{}, "'" + name + "' is not a built-in polytope or a file"};
     if (!points.error.empty())
-        return {{}, std::move(points.error)};
+        return {{}, std::move(points.error), points.error_number};
     polytope_result hull = convex_hull_polytope(points.points);
     if (!hull.error.empty())
         hull.error = "file '" + name + "': " + hull.error;

@@ -1,7 +1,6 @@
 #include "slice_frame.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace quorvel {
 
@@ -16,10 +15,16 @@ xform4 make_slice_transform(const vector4& given_point, const vector4& normal, b
     normalise(e);
 
     // Any direction off the plane of n and e serves; the result does not
-    // depend on it beyond rounding.
+    // depend on it beyond rounding. It is the one that the first four values
+    // of an unseeded C rand() (glibc's) give, r_i = (v_i % 1000 - 500) / 500,
+    // as the program's one transform has always drawn it; fixed, so that
+    // every transform of a cut, in any process and after any other, has the
+    // same bits.
+    constexpr int draws[4] = {1804289383 % 1000, 846930886 % 1000, 1681692777 % 1000,
+                              1714636915 % 1000};
     vector4 r;
     for (int i = 0; i < 4; i++)
-        r[i] = ((std::rand() % 1000) - 500.0) / 500.0;
+        r[i] = (draws[i] - 500.0) / 500.0;
     normalise(r);
 
     vector4 x1 = cross(r, n, e);
@@ -38,13 +43,6 @@ xform4 make_slice_transform(const vector4& given_point, const vector4& normal, b
         post_multiply(m, a);
     }
     return m;
-}
-
-int texture_index(const vector4& centre, int pack_width) {
-    double s = (centre.y + centre.x) + centre.z;
-    int r = static_cast<int>(round_half_away(s));
-    int a = std::abs(r - (pack_width % 2) + 1);
-    return ((a / 2) % 2) + 1;
 }
 
 } // namespace quorvel

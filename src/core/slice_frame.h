@@ -1,6 +1,6 @@
 #pragma once
 // The frame of the cutting hyperplane: the transform that carries 4-space into
-// it, and the two-colour texture choice for a cell's section.
+// it.
 
 #include "vector4.h"
 
@@ -8,11 +8,8 @@ namespace quorvel {
 
 // The transform that carries the hyperplane through point with the given
 // normal onto w = 0. With fix_origin only the point's w is used, so the cut
-// passes through (0, 0, 0, point.w).
+// passes through (0, 0, 0, point.w). The same arguments give the same bits
+// on every call.
 xform4 make_slice_transform(const vector4& point, const vector4& normal, bool fix_origin);
-
-// Texture number, 1 or 2, of a crossed cell with the (untransformed) centre in
-// a packing of width pack_width; it alternates with x + y + z.
-int texture_index(const vector4& centre, int pack_width);
 
 } // namespace quorvel

@@ -8,6 +8,8 @@ double length(const vector4& a) {
     return std::sqrt(((a.x * a.x + a.y * a.y) + a.z * a.z) + a.w * a.w);
 }
 
+double length(const vector3& a) { return std::sqrt(dot(a, a)); }
+
 vector4& normalise(vector4& a) {
     double len = length(a);
     if (std::isinf(len) && std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z) &&

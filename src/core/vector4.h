@@ -54,6 +54,16 @@ inline vector3 operator-(const vector3& a, const vector3& b) {
 }
 inline vector3 operator*(const vector3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 
+// (a0·b0 + a1·b1) + a2·b2
+inline double dot(const vector3& a, const vector3& b) {
+    return (a.x * b.x + a.y * b.y) + a.z * b.z;
+}
+inline vector3 cross(const vector3& a, const vector3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// sqrt(dot(a, a))
+double length(const vector3& a);
+
 // ((a0·b0 + a1·b1) + a2·b2) + a3·b3
 inline double dot(const vector4& a, const vector4& b) {
     return ((a.x * b.x + a.y * b.y) + a.z * b.z) + a.w * b.w;

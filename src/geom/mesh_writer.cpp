@@ -3,6 +3,7 @@
 #include "../core/text_out.h"
 #include "col_geom.h"
 #include "off_writer.h"
+#include "polygon_list.h"
 
 #include <tiny_gltf.h>
 
@@ -63,20 +64,6 @@ mesh_write_result finish(text_out& out, std::FILE* file, const std::string& file
     if (!finish_output(out, file, &error_number))
         return write_failure(file_name, error_number);
     return {};
-}
-
-// The face's normal by Newell's method, not normalised: it points out of the
-// shell for a face counter-clockwise seen from outside.
-vector3 face_normal(const mesh_shell_view& shell, std::span<const int> face) {
-    vector3 n{0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < face.size(); i++) {
-        const vector3& a = shell.vertices[face[i] - shell.first_index];
-        const vector3& b = shell.vertices[face[(i + 1) % face.size()] - shell.first_index];
-        n.x += (a.y - b.y) * (a.z + b.z);
-        n.y += (a.z - b.z) * (a.x + b.x);
-        n.z += (a.x - b.x) * (a.y + b.y);
-    }
-    return n;
 }
 
 // " a b c" at the precision ("%.*g").
@@ -248,7 +235,7 @@ mesh_write_result write_off(const std::string& file_name, const mesh_plan& plan,
     text_out out(file);
     put_off_counts(out, plan.vertices, plan.faces, 0);
     feed([&](const mesh_shell_view& shell) {
-        for (const vector3& p : shell.vertices)
+        for (const vector3& p : shell.vertices())
             put_off_vertex(out, p, 17);
     });
     long long first = 0; // the shell's first vertex in the file
@@ -256,8 +243,9 @@ mesh_write_result write_off(const std::string& file_name, const mesh_plan& plan,
         const rgb_colour& c = plan.materials.at(shell.material).colour;
         const col_val colour(c.r, c.g, c.b);
         for (std::size_t k = 0; k < shell.face_count(); k++)
-            put_off_face(out, shell.face(k), first - shell.first_index, &colour);
-        first += static_cast<long long>(shell.vertices.size());
+            put_off_face(out, shell.face(k), first - static_cast<long long>(shell.first_vertex),
+                         &colour);
+        first += static_cast<long long>(shell.vertex_count);
     });
     return finish(out, file, file_name);
 }
@@ -306,7 +294,7 @@ mesh_write_result write_obj(const std::string& file_name, const std::string& mtl
         out.put("\nusemtl ");
         out.put(plan.materials.at(shell.material).name);
         out.put('\n');
-        for (const vector3& p : shell.vertices) {
+        for (const vector3& p : shell.vertices()) {
             out.put('v');
             put_three(out, p.x, p.y, p.z, 17);
             out.put('\n');
@@ -315,11 +303,11 @@ mesh_write_result write_obj(const std::string& file_name, const std::string& mtl
             out.put('f');
             for (int index : shell.face(k)) {
                 out.put(' ');
-                out.put_int(first + (index - shell.first_index));
+                out.put_int(first + (index - static_cast<long long>(shell.first_vertex)));
             }
             out.put('\n');
         }
-        first += static_cast<long long>(shell.vertices.size());
+        first += static_cast<long long>(shell.vertex_count);
     });
     return finish(out, file, file_name);
 }
@@ -345,23 +333,23 @@ mesh_write_result write_stl(const std::string& file_name, const mesh_plan& plan,
         const std::uint16_t colour = stl_colour(plan.materials.at(shell.material).colour);
         for (std::size_t k = 0; k < shell.face_count(); k++) {
             const std::span<const int> face = shell.face(k);
-            const vector3 n = face_normal(shell, face);
+            const vector3 n = newell_normal(shell.all_vertices, face);
             const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             const vector3 unit = len > 0.0 ? vector3{n.x / len, n.y / len, n.z / len}
                                            : vector3{0.0, 0.0, 0.0};
-            for (std::size_t i = 1; i + 1 < face.size(); i++) {
+            for_each_fan_triangle(face, [&](int a, int b, int c) {
                 char* at = record;
                 for (double x : {unit.x, unit.y, unit.z})
                     put_float(at, x);
-                for (int index : {face[0], face[i], face[i + 1]}) {
-                    const vector3& p = shell.vertices[index - shell.first_index];
+                for (int index : {a, b, c}) {
+                    const vector3& p = shell.all_vertices[static_cast<std::size_t>(index)];
                     for (double x : {p.x, p.y, p.z})
                         put_float(at, x);
                 }
                 at[0] = static_cast<char>(colour & 0xFFu);
                 at[1] = static_cast<char>(colour >> 8);
                 out.put(std::string_view(record, sizeof record));
-            }
+            });
         }
     });
     return finish(out, file, file_name);
@@ -465,24 +453,23 @@ mesh_write_result write_glb(const std::string& file_name, const mesh_plan& plan,
         const auto m = static_cast<std::size_t>(shell.material);
         if (plan.totals[m].triangles == 0)
             return;
-        positions[m].put_items(shell.vertices.size(), [&](std::size_t v, char* at) {
-            const vector3& p = shell.vertices[v];
+        const std::span<const vector3> vertices = shell.vertices();
+        positions[m].put_items(vertices.size(), [&](std::size_t v, char* at) {
+            const vector3& p = vertices[v];
             put_float(at, p.x);
             put_float(at, p.y);
             put_float(at, p.z);
         });
-        const std::uint32_t first = base[m] - static_cast<std::uint32_t>(shell.first_index);
+        const std::uint32_t first = base[m] - static_cast<std::uint32_t>(shell.first_vertex);
         for (std::size_t k = 0; k < shell.face_count(); k++) {
             const std::span<const int> face = shell.face(k);
-            if (face.size() < 3)
-                continue;
-            indices[m].put_items(face.size() - 2, [&](std::size_t i, char* at) {
+            indices[m].put_items(fan_triangle_count(face), [&](std::size_t i, char* at) {
                 put_le32(at, first + static_cast<std::uint32_t>(face[0]));
                 put_le32(at + 4, first + static_cast<std::uint32_t>(face[i + 1]));
                 put_le32(at + 8, first + static_cast<std::uint32_t>(face[i + 2]));
             });
         }
-        base[m] += static_cast<std::uint32_t>(shell.vertices.size());
+        base[m] += static_cast<std::uint32_t>(shell.vertex_count);
     });
     int error_number = 0;
     for (std::size_t m = 0; m < plan.materials.size(); m++)
@@ -523,18 +510,16 @@ mesh_write_result plan_format(const std::string& file_name, mesh_format format,
     feed([&](const mesh_shell_view& shell) {
         mesh_plan::material_totals& t = plan.totals.at(static_cast<std::size_t>(shell.material));
         std::uint64_t triangles = 0;
-        for (std::size_t k = 0; k < shell.face_count(); k++) {
-            const std::size_t corners = shell.starts[k + 1] - shell.starts[k];
-            triangles += corners >= 3 ? corners - 2 : 0;
-        }
-        plan.vertices += shell.vertices.size();
+        for (std::size_t k = 0; k < shell.face_count(); k++)
+            triangles += fan_triangle_count(shell.face(k));
+        plan.vertices += shell.vertex_count;
         plan.faces += shell.face_count();
         plan.triangles += triangles;
-        t.vertices += shell.vertices.size();
+        t.vertices += shell.vertex_count;
         t.triangles += triangles;
         if (!floats)
             return;
-        for (const vector3& p : shell.vertices) {
+        for (const vector3& p : shell.vertices()) {
             const float xyz[3] = {static_cast<float>(p.x), static_cast<float>(p.y),
                                   static_cast<float>(p.z)};
             for (int i = 0; i < 3; i++) {
@@ -590,19 +575,18 @@ mesh_write_result write_planned_mesh(const std::string& file_name, const mesh_pl
     return {"unknown mesh format", 0, ""};
 }
 
-mesh_shell_feed shells_of(const shell_mesh& mesh) {
+mesh_shell_feed shells_of(const mesh_view& mesh) {
     return [&mesh](const mesh_shell_visitor& visit) {
+        const polygon_list& polygons = mesh.polygons;
         for (std::size_t s = 0; s < mesh.shells.size(); s++) {
             const mesh_shell& shell = mesh.shells[s];
-            const std::size_t first_face = shell.first_face;
-            const std::size_t end_face = mesh.face_end(s);
             mesh_shell_view view;
-            view.vertices = std::span<const vector3>(mesh.vertices)
-                                .subspan(shell.first_vertex, mesh.vertex_end(s) - shell.first_vertex);
-            view.indices = mesh.face_indices;
-            view.starts = std::span<const std::size_t>(mesh.face_starts)
-                              .subspan(first_face, end_face - first_face + 1);
-            view.first_index = static_cast<int>(shell.first_vertex);
+            view.all_vertices = polygons.vertices;
+            view.first_vertex = shell.first_vertex;
+            view.vertex_count = mesh.vertex_end(s) - shell.first_vertex;
+            view.indices = polygons.face_indices;
+            view.starts = std::span<const std::size_t>(polygons.face_starts)
+                              .subspan(shell.first_face, mesh.face_end(s) - shell.first_face + 1);
             view.material = shell.material;
             visit(view);
         }
@@ -613,10 +597,11 @@ namespace {
 
 // Plans and writes a held mesh in the format, whatever the name's extension.
 mesh_write_result write_held(const std::string& file_name, mesh_format format,
-                             const std::string& mtl_file_name, const shell_mesh& mesh) {
+                             const std::string& mtl_file_name, const mesh_view& mesh) {
     const mesh_shell_feed feed = shells_of(mesh);
     mesh_plan plan;
-    const mesh_write_result planned = plan_format(file_name, format, mesh.materials, feed, plan);
+    const mesh_write_result planned = plan_format(
+        file_name, format, {mesh.materials.begin(), mesh.materials.end()}, feed, plan);
     if (!planned.ok())
         return planned;
     if (format == mesh_format::obj)
@@ -626,29 +611,30 @@ mesh_write_result write_held(const std::string& file_name, mesh_format format,
 
 } // namespace
 
-mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh& mesh) {
+mesh_write_result write_mesh_file(const std::string& file_name, const mesh_view& mesh) {
     const mesh_shell_feed feed = shells_of(mesh);
     mesh_plan plan;
-    const mesh_write_result planned = plan_mesh(file_name, mesh.materials, feed, plan);
+    const mesh_write_result planned =
+        plan_mesh(file_name, {mesh.materials.begin(), mesh.materials.end()}, feed, plan);
     if (!planned.ok())
         return planned;
     return write_planned_mesh(file_name, plan, feed);
 }
 
-mesh_write_result write_mesh_off(const std::string& file_name, const shell_mesh& mesh) {
+mesh_write_result write_mesh_off(const std::string& file_name, const mesh_view& mesh) {
     return write_held(file_name, mesh_format::off, "", mesh);
 }
 
 mesh_write_result write_mesh_obj(const std::string& file_name, const std::string& mtl_file_name,
-                                 const shell_mesh& mesh) {
+                                 const mesh_view& mesh) {
     return write_held(file_name, mesh_format::obj, mtl_file_name, mesh);
 }
 
-mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh& mesh) {
+mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& mesh) {
     return write_held(file_name, mesh_format::stl, "", mesh);
 }
 
-mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh& mesh) {
+mesh_write_result write_mesh_glb(const std::string& file_name, const mesh_view& mesh) {
     return write_held(file_name, mesh_format::glb, "", mesh);
 }
 

@@ -62,32 +62,37 @@ std::vector<std::string> mesh_file_names(const std::string& file_name);
 // file is opened, for STL and glTF "coordinates too large for the single
 // precision of '%s'" and for STL "too many triangles for the STL file '%s'"
 // (more than its 32-bit count holds).
-mesh_write_result write_mesh_file(const std::string& file_name, const shell_mesh& mesh);
+mesh_write_result write_mesh_file(const std::string& file_name, const mesh_view& mesh);
 
 // Writes the mesh in the given format, whatever the name's extension. For OBJ,
 // mtl_file_name is the MTL file, referred to by its name without directories.
-mesh_write_result write_mesh_off(const std::string& file_name, const shell_mesh& mesh);
+mesh_write_result write_mesh_off(const std::string& file_name, const mesh_view& mesh);
 mesh_write_result write_mesh_obj(const std::string& file_name, const std::string& mtl_file_name,
-                                 const shell_mesh& mesh);
-mesh_write_result write_mesh_stl(const std::string& file_name, const shell_mesh& mesh);
-mesh_write_result write_mesh_glb(const std::string& file_name, const shell_mesh& mesh);
+                                 const mesh_view& mesh);
+mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& mesh);
+mesh_write_result write_mesh_glb(const std::string& file_name, const mesh_view& mesh);
 
 // Streamed writing: the shells come from a feed, which hands every shell to
 // a visitor each time it is called, in the same order each time, so that a
 // mesh is written without being held. plan_mesh calls it once to count;
 // write_planned_mesh calls it once more for STL, OBJ and glTF and twice for
-// OFF (the vertices, then the faces). Memory stays constant but for glTF,
-// whose binary chunk is held once at its final size.
+// OFF (the vertices, then the faces). Memory stays constant: glTF writes
+// its binary chunk in place, view by view (and holds it whole only for a
+// file that cannot seek).
 
-// One shell: its vertices, and faces whose vertex indices, less first_index,
-// number those vertices.
+// One shell: its vertices [first_vertex, first_vertex + vertex_count) of a
+// list, and its faces, whose indices number that list.
 struct mesh_shell_view {
-    std::span<const vector3> vertices;
+    std::span<const vector3> all_vertices;
+    std::size_t first_vertex = 0;
+    std::size_t vertex_count = 0;
     std::span<const int> indices;         // face k: indices[starts[k]] up to indices[starts[k + 1]]
     std::span<const std::size_t> starts;  // one entry more than there are faces
-    int first_index = 0;
     int material = 0;                     // index into the materials
 
+    std::span<const vector3> vertices() const {
+        return all_vertices.subspan(first_vertex, vertex_count);
+    }
     std::size_t face_count() const { return starts.size() - 1; }
     std::span<const int> face(std::size_t k) const {
         return indices.subspan(starts[k], starts[k + 1] - starts[k]);
@@ -133,6 +138,6 @@ mesh_write_result write_planned_mesh(const std::string& file_name, const mesh_pl
                                      const mesh_shell_feed& feed);
 
 // The feed of a held mesh's shells.
-mesh_shell_feed shells_of(const shell_mesh& mesh);
+mesh_shell_feed shells_of(const mesh_view& mesh);
 
 } // namespace quorvel

@@ -46,28 +46,7 @@ inline const rgb_colour& cell_palette_colour(std::size_t k) {
     return section_palette[k % section_palette.size()];
 }
 
-// The palette entry of the cell with this (untransformed) centre in a packing
-// of the type and width, chosen so that any two cells that touch, even at a
-// single vertex, differ; so do their sections wherever they meet.
-//
-// With grid indices k = (centre + width - 1) / 2 (x, y, z, w):
-// - hypercubes: the parities of the four
-//   indices. Touching hypercubes differ by at most 1 in every index and by 1
-//   in some index, so some parity differs. (Sixteen meet at a vertex, so no
-//   palette of fewer colours would do.)
-// - 24-cells, centres with an even index sum: the parities of the x, y and z
-//   indices and the parity of half the index sum. Touching 24-cells differ
-//   by a permutation of (±1, ±1, 0, 0), (±2, 0, 0, 0) or (±1, ±1, ±1, ±1);
-//   the first and last change an x, y or z parity (a change of only the
-//   w index is odd), the middle changes half the sum by 1.
-// - the two-cell arrangement: entries 0 and 1.
-// - 16-cells: sixteen cells meet at a vertex around the hypercube centres and
-//   eight more around removed corners, more than sixteen colours, so here
-//   cells that share a facet differ. Those on the hypercube centres share
-//   facets with their grid neighbours, whose index sum has the other parity,
-//   and with cells on removed corners; they take entries 0 to 7 (the index
-//   sum's parity, then the x and y index parities), the cells on removed
-//   corners, which share facets only with the others, entries 8 to 15.
-std::size_t section_colour_index(const vector4& centre, int pack_type, int pack_width);
+// Each packing's rule for choosing an entry per cell is a row of the packing
+// table (cells/object.h).
 
 } // namespace quorvel

@@ -141,7 +141,7 @@ void write_cell_solid(text_out& out, const plane_list& planes, int texture) {
 }
 
 void write_cell_solid(text_out& out, const plane_list& planes, const solid_style& style) {
-    const std::size_t count = planes.size() / 2;
+    const std::size_t count = planes.size();
     const bool open = count < 2;
     if (open) {
         out.put("#if(0) // not closed, only ");
@@ -149,10 +149,9 @@ void write_cell_solid(text_out& out, const plane_list& planes, const solid_style
         out.put(" planes\n");
     }
     out.put("  intersection {\n");
-    for (std::size_t j = 0; j < count; j++) {
-        const vector3& p = planes[2 * j];
-        const vector3& n = planes[2 * j + 1];
-        const double d = plane_offset(p, n);
+    for (const plane& pl : planes) {
+        const vector3& n = pl.normal;
+        const double d = pl.offset();
         out.put("      plane { <");
         out.put_g(n.x, 6);
         out.put(", ");

@@ -19,9 +19,6 @@ double as_written(double value) {
     return read;
 }
 
-double dot3(const vector3& a, const vector3& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
-
-double norm3(const vector3& a) { return std::sqrt(dot3(a, a)); }
 
 } // namespace
 
@@ -45,31 +42,30 @@ solid_box section_solid_box(const section_polyhedron& section, const plane_list&
 
     double reach = 0; // R
     for (const vector3& v : section.vertices)
-        reach = std::max(reach, norm3(v - centre));
+        reach = std::max(reach, length(v - centre));
     double inner = INFINITY; // r
     double shift = 0;        // a
     double turn = 0;         // b
-    for (std::size_t j = 0; j + 1 < planes.size(); j += 2) {
-        const vector3& p = planes[j];
-        const vector3& n = planes[j + 1];
-        const double d = plane_offset(p, n);
-        const double r = d - dot3(n, centre);
+    for (const plane& pl : planes) {
+        const vector3& n = pl.normal;
+        const double d = pl.offset();
+        const double r = d - dot(n, centre);
         inner = std::min(inner, r);
         const vector3 written(as_written(n.x), as_written(n.y), as_written(n.z));
-        const double length = norm3(written);
-        if (!(length > 0))
+        const double size = length(written);
+        if (!(size > 0))
             return solid_box{};
-        const vector3 unit = written * (1 / length);
-        turn = std::max(turn, norm3(unit - n));
+        const vector3 unit = written * (1 / size);
+        turn = std::max(turn, length(unit - n));
         // The renderer scales the normal to length 1; whether it scales the
         // distance with it or not, the bound holds for both.
         const double written_d = as_written(d);
-        for (double distance : {written_d, written_d / length, written_d * length})
-            shift = std::max(shift, std::fabs((distance - dot3(unit, centre)) - r));
+        for (double distance : {written_d, written_d / size, written_d * size})
+            shift = std::max(shift, std::fabs((distance - dot(unit, centre)) - r));
     }
     // Rounding in the sums above is far below the margin; a few units of
     // the last digit of the coordinates cover it.
-    const double slack = 1e-13 * (1 + reach + norm3(centre));
+    const double slack = 1e-13 * (1 + reach + length(centre));
     shift += slack;
     turn += 1e-15;
     if (!(inner - turn * reach > 0))

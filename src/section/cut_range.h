@@ -4,6 +4,7 @@
 
 #include "../cells/cell.h"
 #include "../cells/cell_source.h"
+#include "../cells/object.h"
 
 #include <span>
 
@@ -17,11 +18,13 @@ struct cut_range {
     double to;
 };
 
-// For the packing of a type (1 hypercubes, 2 24-cells, 3 the two-cell
-// arrangement, 4 16-cells) and width, in constant time for every width: the packing's
-// extent along u follows from its outermost cells.
-cut_range packing_cut_range(int pack_type, int pack_width, const vector4& point,
+// For the packing of a kind and width, from its support rule (object.h): in
+// constant time for every width but the pair's, whose two cells are visited.
+cut_range packing_cut_range(packing_kind kind, int pack_width, const vector4& point,
                             const vector4& normal);
+
+// For an object (the command line's -R): in constant time for a packing.
+cut_range cut_range_of(const object& what, const vector4& point, const vector4& normal);
 
 // For the cells of any source, visiting every vertex once: time grows with
 // the number of cells. The source is left restarted.
@@ -31,12 +34,11 @@ cut_range cells_cut_range(cell_source& cells, const vector4& point, const vector
 cut_range points_cut_range(std::span<const vector4> points, const vector4& point,
                            const vector4& normal);
 
-// The plane that a walk over the cells of a cut keeps near (cell_source::
-// keep_near): the hyperplane that make_slice_transform carries onto w = 0,
-// with a slack that covers the crossing test's tolerance and the rounding of
-// the transform for points within extent of the origin, so that every cell
-// left out is one that the test would not find crossed.
-cut_plane near_cut_plane(const vector4& point, const vector4& normal, bool fix_origin,
-                         double extent);
+// The plane that a walk through the slice transform keeps near (cell_source::
+// keep_near): the hyperplane that the transform carries onto w = 0, read from
+// its w row, with a slack that covers the crossing test's tolerance and the
+// rounding of the transformed w for points within extent of the origin, so
+// that every cell left out is one that the test would not find crossed.
+cut_plane near_cut_plane(const xform4& slice, double extent);
 
 } // namespace quorvel

@@ -71,8 +71,7 @@ bool vertex_set_plane(plane_list& planes, const vertex_list& verts,
     vector3 unit(normal.x, normal.y, normal.z);
     double len = std::sqrt((unit.x * unit.x + unit.y * unit.y) + unit.z * unit.z);
     unit = vector3(unit.x / len, unit.y / len, unit.z / len);
-    planes.push_back(point);
-    planes.push_back(unit);
+    planes.push_back({point, unit});
     return true;
 }
 

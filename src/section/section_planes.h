@@ -24,8 +24,18 @@ inline double plane_offset(const vector3& p, const vector3& n) {
     return n.x * p.x + n.y * p.y + n.z * p.z;
 }
 
-// Per plane, a point on it and then its outward unit normal.
-using plane_list = std::vector<vector3>;
+// A bounding plane of a section: a point on it and its outward unit normal.
+// The solid lies on the side normal·x <= offset().
+struct plane {
+    vector3 point;
+    vector3 normal;
+
+    double offset() const { return plane_offset(point, normal); }
+    friend bool operator==(const plane&, const plane&) = default;
+};
+
+// The planes of one section, in the order of the facets that gave them.
+using plane_list = std::vector<plane>;
 
 // The planes of the facets that meet w = 0, in facet order, at most one per
 // facet. centre must lie strictly inside the cell; it orients the normals.

@@ -10,10 +10,6 @@ namespace {
 using segment = std::array<int, 2>;
 
 vector3 sub(const vector3& a, const vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-double dot3(const vector3& a, const vector3& b) { return (a.x * b.x + a.y * b.y) + a.z * b.z; }
-vector3 cross3(const vector3& a, const vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 // Whether the list holds the pair, compared as two ints (a comparison of the
 // arrays as wholes goes through memcmp).
@@ -197,19 +193,19 @@ void section_builder::order_by_angle() {
     double best = -1;
     for (std::size_t i = 0; i < n; i++)
         for (std::size_t j = i + 1; j < n; j++) {
-            vector3 c = cross3(sub(s_.vertices[w_.points[i]], centre),
+            vector3 c = cross(sub(s_.vertices[w_.points[i]], centre),
                                sub(s_.vertices[w_.points[j]], centre));
-            if (dot3(c, c) > best) {
-                best = dot3(c, c);
+            if (dot(c, c) > best) {
+                best = dot(c, c);
                 normal = c;
             }
         }
     const vector3 e1 = sub(s_.vertices[w_.points[0]], centre);
-    const vector3 e2 = cross3(normal, e1);
+    const vector3 e2 = cross(normal, e1);
     w_.angles.resize(n);
     for (std::size_t i = 0; i < n; i++) {
         const vector3 d = sub(s_.vertices[w_.points[i]], centre);
-        w_.angles[i] = std::atan2(dot3(d, e2), dot3(d, e1));
+        w_.angles[i] = std::atan2(dot(d, e2), dot(d, e1));
     }
     // Insertion sort: a facet's section has a handful of points.
     for (std::size_t i = 1; i < n; i++)
@@ -253,17 +249,12 @@ void section_builder::orient_faces() {
     centre = centre * (1.0 / static_cast<double>(s_.vertices.size()));
     for (std::size_t k = 0; k < s_.face_count(); k++) {
         const std::span<const int> face = s_.face(k);
-        vector3 normal;
+        const vector3 normal = newell_normal(s_.vertices, face);
         vector3 middle;
-        for (std::size_t i = 0; i < face.size(); i++) {
-            const vector3& a = s_.vertices[face[i]];
-            const vector3& b = s_.vertices[face[(i + 1) % face.size()]];
-            normal = normal + vector3((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
-                                      (a.x - b.x) * (a.y + b.y));
-            middle = middle + a;
-        }
+        for (int v : face)
+            middle = middle + s_.vertices[v];
         middle = middle * (1.0 / static_cast<double>(face.size()));
-        if (dot3(normal, sub(middle, centre)) < 0) {
+        if (dot(normal, sub(middle, centre)) < 0) {
             auto first = s_.face_indices.begin() + static_cast<std::ptrdiff_t>(s_.face_starts[k]);
             auto last = s_.face_indices.begin() + static_cast<std::ptrdiff_t>(s_.face_starts[k + 1]);
             std::reverse(first, last);

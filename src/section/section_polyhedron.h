@@ -25,6 +25,7 @@
 // touching face gives that one polygon.
 
 #include "../cells/cell.h"
+#include "../geom/polygon_list.h"
 #include "cell_topology.h"
 
 #include <array>
@@ -34,37 +35,33 @@
 
 namespace quorvel {
 
-struct section_polyhedron {
-    std::vector<vector3> vertices;
-    // Face k's vertex indices are face_indices[face_starts[k]] up to
-    // face_indices[face_starts[k + 1]]; face_starts has one entry more than
-    // there are faces.
-    std::vector<int> face_indices;
-    std::vector<std::size_t> face_starts{0};
+namespace detail {
+
+// Scratch space of cell_section, kept in the polyhedron so that a section
+// reused from cell to cell allocates nothing once it has grown.
+struct section_workspace {
+    std::vector<signed char> side;        // per cell vertex: -1, 0 (on w = 0), 1
+    std::vector<int> vertex_point;        // per cell vertex on w = 0: its section vertex
+    std::vector<int> edge_point;          // per edge crossing w = 0: its section vertex
+    std::vector<std::array<int, 2>> segments;
+    std::vector<int> points;
+    std::vector<int> seen;                // per section vertex: the facet that last kept it
+    std::vector<double> angles;
+};
+
+} // namespace detail
+
+// The vertices and faces, laid out as a polygon list.
+struct section_polyhedron : polygon_list {
     bool has_volume = false;
 
-    std::size_t face_count() const { return face_starts.size() - 1; }
-    std::span<const int> face(std::size_t k) const {
-        return {face_indices.data() + face_starts[k], face_starts[k + 1] - face_starts[k]};
-    }
     void clear() {
-        vertices.clear();
-        face_indices.clear();
-        face_starts.assign(1, 0);
+        polygon_list::clear();
         has_volume = false;
     }
 
-    // Scratch space of cell_section, kept here so that a section reused from
-    // cell to cell allocates nothing once it has grown.
-    struct workspace {
-        std::vector<signed char> side;        // per cell vertex: -1, 0 (on w = 0), 1
-        std::vector<int> vertex_point;        // per cell vertex on w = 0: its section vertex
-        std::vector<int> edge_point;          // per edge crossing w = 0: its section vertex
-        std::vector<std::array<int, 2>> segments;
-        std::vector<int> points;
-        std::vector<int> seen;                // per section vertex: the facet that last kept it
-        std::vector<double> angles;
-    } work;
+    using workspace = detail::section_workspace;
+    workspace work; // cell_section's own
 };
 
 // Fills section (its buffers reused) with the section of the cell whose

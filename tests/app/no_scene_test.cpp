@@ -2,14 +2,9 @@
 // kept near the cut is, byte for byte, the mesh of every cell's section held
 // whole, with the scene or without it; -N writes only the -O and -S files.
 
-#include "cells/cell_source.h"
-#include "cells/polytope_file.h"
-#include "core/slice_frame.h"
-#include "geom/mesh_writer.h"
-#include "geom/section_colours.h"
-#include "section/cell_topology.h"
-#include "section/section_planes.h"
-#include "section/section_polyhedron.h"
+#include "cells/object.h"
+#include "section/cut_walker.h"
+#include "section/slice.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -26,68 +21,46 @@ namespace {
 
 struct object_case {
     std::vector<std::string> args; // the object and its options, before the cut
-    int pack_type;                  // 0 for the polytope
-    int width;
-    std::string polytope;
+    object what;
     bool colours;
 };
 
 // Every cell's section with volume, from a walk over all cells through the
-// transform that quorvel builds (the first one after srand(1), as in a run).
-shell_mesh whole_mesh(const object_case& c, const vector4& point, const vector4& normal) {
-    std::unique_ptr<cell_source> source =
-        c.pack_type == 0
-            ? make_polytope_source(std::move(polytope_from_name_or_file(c.polytope).value))
-            : make_packing_source(c.pack_type, c.width);
-    facet_list facets;
-    source->facets(facets);
-    vertex_list verts;
-    cell_info info;
-    source->next(verts, info);
-    const cell_topology topology(std::move(facets), verts.size());
+// transform that quorvel builds (the first one after srand(1), as in a run),
+// held whole.
+section whole_mesh(const object& what, const cut& where) {
+    const std::unique_ptr<cell_source> source = what.cells();
+    cut_walker walker(*source);
     std::srand(1);
-    const xform4 slice = make_slice_transform(point, normal, false);
-
-    shell_mesh mesh;
-    mesh.materials = c.colours ? palette_materials() : class_materials();
-    section_polyhedron section;
-    source->restart();
-    for (verts.clear(); source->next(verts, info); verts.clear()) {
-        for (vector4& v : verts)
-            v = apply(slice, v);
-        if (!cell_is_crossed(verts))
-            continue;
-        cell_section(verts, topology, section);
-        if (!section.has_volume)
-            continue;
-        const int material =
-            c.colours ? static_cast<int>(section_colour_index(info.centre, c.pack_type, c.width))
-                      : info.texture - 1;
-        mesh.add_shell(section.vertices, section.face_indices, section.face_starts, material);
-    }
-    return mesh;
+    walker.start(slice_transform(where));
+    section s;
+    while (walker.next())
+        if (walker.crossed())
+            s.add(walker.cell_number(), walker.info().texture,
+                  what.colour_index(walker.info().centre), walker.polyhedron());
+    return s;
 }
 
 } // namespace
 
 TEST(no_scene, mesh_files_are_those_of_the_whole_mesh_with_or_without_the_scene) {
-    const vector4 point(0, 0, 0.2, 0.5), normal(1, 2, 3, 4);
-    const std::vector<std::string> cut = {"--", "0,0,0.2,0.5", "1,2,3,4"};
+    const cut where{{0, 0, 0.2, 0.5}, {1, 2, 3, 4}};
+    const std::vector<std::string> cut_args = {"--", "0,0,0.2,0.5", "1,2,3,4"};
     const object_case objects[] = {
-        {{"-n", "5"}, 1, 5, "", false},
-        {{"-p", "2", "-n", "4"}, 2, 4, "", false},
-        {{"-p", "4", "-n", "3", "-C"}, 4, 3, "", true},
-        {{"-p", "3", "-n", "2"}, 3, 2, "", false},
-        {{"-P", "120-cell"}, 0, 1, "120-cell", false},
+        {{"-n", "5"}, object::packing(packing_kind::hypercubes, 5), false},
+        {{"-p", "2", "-n", "4"}, object::packing(packing_kind::cells_24, 4), false},
+        {{"-p", "4", "-n", "3", "-C"}, object::packing(packing_kind::sixteen_cells, 3), true},
+        {{"-p", "3", "-n", "2"}, object::packing(packing_kind::pair, 2), false},
+        {{"-P", "120-cell"}, object::polytope("120-cell"), false},
     };
     for (const object_case& c : objects) {
-        const shell_mesh mesh = whole_mesh(c, point, normal);
+        const section mesh = whole_mesh(c.what, where);
         ASSERT_FALSE(mesh.shells.empty());
         for (const char* format : {"off", "obj", "stl", "glb"}) {
             SCOPED_TRACE(testing::PrintToString(c.args) + " " + format);
             temp_dir dir;
             const std::string expected = dir.file(std::string("held.") + format);
-            ASSERT_TRUE(write_mesh_file(expected, mesh).ok());
+            write_mesh_file(expected, mesh, c.colours ? mesh_colours::cells : mesh_colours::classes);
             for (const bool no_scene : {false, true}) {
                 const std::string name = std::string("s.") + format;
                 std::vector<std::string> args = c.args;
@@ -96,7 +69,7 @@ TEST(no_scene, mesh_files_are_those_of_the_whole_mesh_with_or_without_the_scene)
                     args.push_back("-N");
                 else
                     args.insert(args.end(), {"-o", "s.pov"});
-                args.insert(args.end(), cut.begin(), cut.end());
+                args.insert(args.end(), cut_args.begin(), cut_args.end());
                 const auto run = run_program(args, {}, dir.path());
                 ASSERT_EQ(run.status, 0) << run.err;
                 EXPECT_EQ(run.out, "");

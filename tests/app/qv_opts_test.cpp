@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <unistd.h>
 
 using namespace quorvel;
+using quorvel::test::read_file;
 using quorvel::test::run_program;
 
 namespace {
@@ -101,6 +103,22 @@ TEST(command_line, each_failure_gives_its_one_line) {
         {{"-x", "-n", "0"}, "quorvel: error: -x: unknown option\n"},
         {{"-o", "/nonexistent-dir/a.pov"},
          "quorvel: error: could not open output file '/nonexistent-dir/a.pov'\n"},
+        {{"--frob"}, "quorvel: error: --frob: unknown option\n"},
+        {{"--frob=1"}, "quorvel: error: --frob: unknown option\n"},
+        {{"--=1"}, "quorvel: error: --=1: unknown option\n"},
+        {{"--o", "x"}, "quorvel: error: --o: ambiguous option (--output, --off or --offset)\n"},
+        {{"--of=x"}, "quorvel: error: --of: ambiguous option (--off or --offset)\n"},
+        {{"--width"}, "quorvel: error: --width: missing argument\n"},
+        {{"--wid"}, "quorvel: error: --width: missing argument\n"},
+        {{"--bound=1"}, "quorvel: error: option --bound: takes no argument\n"},
+        {{"--width=2.5"}, "quorvel: error: option --width: not an integer\n"},
+        {{"--pack-type", "0"}, "quorvel: error: option --pack-type: pack type can be 1 or 2\n"},
+        {{"--mesh=a.ply"},
+         "quorvel: error: option --mesh: unknown mesh file extension '.ply' (use .off, .obj, .stl or .glb)\n"},
+        {{"--polytope="}, "quorvel: error: option --polytope: needs a polytope name or a file name\n"},
+        {{"--offset=x"}, "quorvel: error: option --offset: not a number\n"},
+        {{"-R", "-O", "c.off"}, "quorvel: error: option -R: cannot be used with -O or -S\n"},
+        {{"--mesh=a.stl", "--range"}, "quorvel: error: option -R: cannot be used with -O or -S\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -134,7 +152,8 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "  -t <off>  move the cut by off along the normal (an offset of -R's range)\n"
                         "  -E        draw the edges of each section\n"
                         "  -C        colour each section on its own, neighbours differently\n"
-                        "  -N        write no scene: only the -O and -S files\n\n\n";
+                        "  -N        write no scene: only the -O and -S files\n"
+                        "  --help, --version and a long form of each option: see quorvel(1)\n\n\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-h"}, {"-h", "-x", "-n", "0"}, {"-n", "2", "-h"},
           {"1,2,3,4", "-h", "a", "b", "c"}}) {
@@ -144,6 +163,41 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
         EXPECT_EQ(result.err, usage);
         EXPECT_EQ(result.out, "");
     }
+    // --help (or a prefix of it) writes the same text to standard output.
+    for (const char* help : {"--help", "--he"}) {
+        auto result = run_program({"-n", "2", help, "-x"});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, usage);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST(command_line, version_names_the_project_version) {
+    std::smatch m;
+    const std::string cmake = read_file(std::string(QUORVEL_TEST_DATA) + "/../../CMakeLists.txt");
+    ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(project\(quorvel VERSION ([0-9.]+))")));
+    auto result = run_program({"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "quorvel " + m[1].str() + "\n");
+    EXPECT_EQ(result.err, "");
+}
+
+// Each long name sets what its letter sets; a unique prefix will do, and the
+// value follows '=' or stands in the next argument.
+TEST(qv_opts, long_names_stand_for_their_letters) {
+    qv_opts opts = parsed({"--width=4", "--pack-type", "2", "--output=a.pov", "--off", "c.off",
+                           "--mesh=s.glb", "--fix-origin", "--bound", "--offset=-0.5",
+                           "--edges", "--col", "1,2,3,4"});
+    EXPECT_EQ(opts.pack_width, 4);
+    EXPECT_EQ(opts.pack_type, 2);
+    EXPECT_EQ(opts.out_file, "a.pov");
+    EXPECT_EQ(opts.off_file, "c.off");
+    EXPECT_EQ(opts.mesh_file, "s.glb");
+    EXPECT_TRUE(opts.fix_origin && opts.bound_solids && opts.section_edges && opts.cell_colours);
+    EXPECT_EQ(opts.offset, -0.5);
+    expect_vector(opts.point, 1, 2, 3, 4);
+    EXPECT_EQ(parsed({"--polytope", "--24-cell"}).polytope, "--24-cell");
+    EXPECT_TRUE(parsed({"--range"}).print_range);
 }
 
 TEST(command_line, posixly_correct_ends_options_at_the_first_operand) {

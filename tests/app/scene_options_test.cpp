@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 using quorvel::test::run_program;
+using quorvel::test::read_file;
 using quorvel::test::temp_dir;
 
 namespace {
@@ -234,14 +235,29 @@ TEST(scene_options, offset_moves_the_cut_along_the_normal) {
     EXPECT_EQ(refused.out, "");
 }
 
-TEST(scene_options, range_writes_no_other_output) {
+// The range goes where the scene would: to the -o file when there is one.
+// -O and -S would get nothing from -R, so they are refused before anything
+// is written.
+TEST(scene_options, range_goes_to_the_output_file_and_refuses_off_and_mesh_files) {
     temp_dir dir;
-    auto result = run_program({"-R", "-n", "1", "-o", dir.file("scene.pov"), "-O", dir.file("cells.off")});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "-1 1\n");
+    auto to_file = run_program({"-R", "-n", "1", "-o", dir.file("range.txt")});
+    EXPECT_EQ(to_file.status, 0);
+    EXPECT_EQ(to_file.out, "");
+    EXPECT_EQ(read_file(dir.file("range.txt")), "-1 1\n");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-R", "-n", "1", "-o", dir.file("scene.pov"), "-O", dir.file("cells.off")},
+          {"-n", "1", "-S", dir.file("s.stl"), "-R"},
+          {"--range", "--mesh", dir.file("s.obj")}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        auto refused = run_program(args);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "quorvel: error: option -R: cannot be used with -O or -S\n");
+    }
     struct stat st;
-    EXPECT_NE(stat(dir.file("scene.pov").c_str(), &st), 0);
-    EXPECT_NE(stat(dir.file("cells.off").c_str(), &st), 0);
+    for (const char* name : {"scene.pov", "cells.off", "s.stl", "s.obj", "s.mtl"})
+        EXPECT_NE(stat(dir.file(name).c_str(), &st), 0) << name;
 }
 
 TEST(scene_options, edges_and_colours) {

@@ -2,6 +2,7 @@
 #include "cells/cell_tables.h"
 #include "cells/centre_lists.h"
 #include "cells/hypercube_cell.h"
+#include "cells/object.h"
 #include "cells/pair_cell.h"
 
 #include <gtest/gtest.h>
@@ -155,9 +156,10 @@ TEST(pair_cell, second_cell_is_turned_about_the_origin) {
     expect_vertex(sum * (1.0 / 24), std::sqrt(0.5), std::sqrt(0.5), 0, 0, 1e-14);
 }
 
-TEST(packing_for, halves_match_the_builders) {
-    for (int type = 1; type <= 3; type++) {
-        const packing& pack = packing_for(type);
+TEST(packing_table, halves_match_the_builders) {
+    for (const packing_descriptor& pack : packing_table()) {
+        if (!pack.build)
+            continue; // the 16-cells have no builder about a centre
         for (const vector4& centre : pack.centres(2)) {
             cell whole = built(pack.build, centre);
             cell halves;

@@ -1,4 +1,5 @@
 #include "cells/centre_lists.h"
+#include "cells/object.h"
 
 #include <gtest/gtest.h>
 
@@ -63,10 +64,13 @@ TEST(centre_lists, counts_and_the_pair) {
     EXPECT_EQ(hypercube_centres(4).size(), 256u);
     EXPECT_EQ(cell24_centres(4).size(), 128u);
     EXPECT_EQ(cell24_centres(5).size(), 313u);
-    for (int type = 1; type <= 3; type++)
+    for (const packing_descriptor& pack : packing_table())
         for (int n : {1, 2, 3, 4, 5})
-            EXPECT_EQ(packing_for(type).centres(n).size(), centre_count(type, n));
+            if (pack.centres) {
+                EXPECT_EQ(pack.centres(n).size(), pack.cell_count(n));
+            }
     for (int n : {1, 7, 100})
         EXPECT_EQ(coordinates(pair_centres(n)), (coords{{0, 0, 0, 0}, {0, 0, 0, 1}}));
-    EXPECT_EQ(centre_count(1, 1 << 30), 0u); // the count does not fit
+    // the count does not fit
+    EXPECT_EQ(describe(packing_kind::hypercubes).cell_count(1 << 30), 0u);
 }

@@ -3,6 +3,7 @@
 // cell, and leaves out most cells of a wide packing.
 
 #include "cells/cell_source.h"
+#include "cells/object.h"
 #include "core/slice_frame.h"
 #include "section/cut_range.h"
 #include "section/section_planes.h"
@@ -15,6 +16,9 @@
 using namespace quorvel;
 
 namespace {
+
+constexpr packing_kind kinds[] = {packing_kind::hypercubes, packing_kind::cells_24,
+                                  packing_kind::pair, packing_kind::sixteen_cells};
 
 struct visit {
     vector4 centre;
@@ -63,11 +67,11 @@ TEST(near_walk, keeps_every_crossed_cell_with_its_number) {
     for (const auto& c : cases) {
         SCOPED_TRACE("pack " + std::to_string(c.pack_type) + " n " + std::to_string(c.n));
         const xform4 slice = make_slice_transform(c.point, c.normal, c.fix_origin);
-        const auto source = make_packing_source(c.pack_type, c.n);
+        const auto source = make_packing_source(kinds[c.pack_type - 1], c.n);
         const auto all = walk(*source, slice);
         ASSERT_EQ(all.size(), source->cell_count());
         EXPECT_EQ(all.rbegin()->first + 1, all.size()); // numbered 0, 1, ...
-        source->keep_near(near_cut_plane(c.point, c.normal, c.fix_origin, 2.0 * c.n));
+        source->keep_near(near_cut_plane(slice, 2.0 * c.n));
         const auto near = walk(*source, slice);
         for (const auto& [number, cell] : all)
             if (cell.crossed) {
@@ -89,8 +93,8 @@ TEST(near_walk, leaves_out_the_cells_far_from_the_cut) {
     const vector4 point(0, 0, 0, 0.5), normal(1, 2, 3, 4);
     for (int pack_type : {1, 2, 4}) {
         SCOPED_TRACE(pack_type);
-        const auto source = make_packing_source(pack_type, 20);
-        source->keep_near(near_cut_plane(point, normal, false, 40.0));
+        const auto source = make_packing_source(kinds[pack_type - 1], 20);
+        source->keep_near(near_cut_plane(make_slice_transform(point, normal, false), 40.0));
         vertex_list verts;
         cell_info info;
         std::uint64_t visited = 0;

@@ -3,6 +3,7 @@
 // boundary's corner pieces.
 
 #include "cells/centre_lists.h"
+#include "cells/object.h"
 #include "cells/sixteen_cell.h"
 #include "section/edge_index.h"
 
@@ -65,7 +66,8 @@ TEST(sixteen_cell, cells_in_the_order_of_the_definition) {
                 ASSERT_EQ(cell.centre[axis], expected[i].centre[axis]) << i;
         }
     }
-    EXPECT_EQ(centre_count(4, 3), 89u) << "the packing table counts the cells too";
+    EXPECT_EQ(describe(packing_kind::sixteen_cells).cell_count(3), 89u)
+        << "the packing table counts the cells too";
     EXPECT_EQ(sixteen_cell_count(0), 0u);
     EXPECT_EQ(sixteen_cell_count(1 << 30), 0u) << "too many cells to count";
 }

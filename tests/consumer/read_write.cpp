@@ -1,5 +1,5 @@
 // Reads a geometry file and writes it back as OFF: the library's two file
-// functions and how they report. The README shows this file as it is.
+// functions and how they report. doc/library.md shows this file as it is.
 
 #include <quorvel/quorvel.h>
 

@@ -83,18 +83,3 @@ TEST(slice_transform, carries_the_point_to_the_origin) {
         EXPECT_NEAR(image.x * image.x + image.y * image.y + image.z * image.z, 0, 1e-14);
     }
 }
-
-TEST(texture_index, alternates_with_the_coordinate_sum) {
-    struct {
-        vector4 centre;
-        int width;
-        int texture;
-    } cases[] = {
-        {{0, 0, 0, 7}, 3, 1}, {{2, 0, 0, 0}, 3, 2},  {{2, 2, 0, -2}, 3, 1},
-        {{-2, 0, 0, 2}, 3, 2}, {{1, 1, 1, 5}, 2, 1}, {{-1, 1, 1, 0}, 2, 2},
-        {{0, 0, 0, 0}, 1, 1}, {{0, 0, 0, 1}, 5, 1},  {{-4, -4, -4, 0}, 5, 1},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(texture_index(c.centre, c.width), c.texture)
-            << c.centre.x << "," << c.centre.y << "," << c.centre.z << " n=" << c.width;
-}

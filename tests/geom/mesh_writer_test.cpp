@@ -84,10 +84,6 @@ shell_mesh three_shells() {
 }
 
 vector3 sub(const vector3& a, const vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-vector3 cross3(const vector3& a, const vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot3(const vector3& a, const vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // Triangles (or polygons) as vertex index lists, with which shell each
 // belongs to; checks that no index belongs to two shells, that each shell's
@@ -123,8 +119,8 @@ void expect_closed_outward_disjoint(const std::vector<vector3>& vertices,
             centre = {centre.x + vertices[v].x / own.size(), centre.y + vertices[v].y / own.size(),
                       centre.z + vertices[v].z / own.size()};
         const vector3& a = vertices[faces[k][0]];
-        const vector3 n = cross3(sub(vertices[faces[k][1]], a), sub(vertices[faces[k][2]], a));
-        EXPECT_GT(dot3(n, sub(a, centre)), 0.0) << "face " << k << " points inward";
+        const vector3 n = cross(sub(vertices[faces[k][1]], a), sub(vertices[faces[k][2]], a));
+        EXPECT_GT(dot(n, sub(a, centre)), 0.0) << "face " << k << " points inward";
     }
 }
 
@@ -269,10 +265,10 @@ TEST(mesh_writer, stl_file_has_outward_unit_normals_and_class_colours) {
         for (int i = 0; i < 3; i++)
             corner[i] = {le_float(data, at + 12 + 12 * i), le_float(data, at + 16 + 12 * i),
                          le_float(data, at + 20 + 12 * i)};
-        EXPECT_NEAR(dot3(n, n), 1.0, 1e-6);
-        const vector3 right_hand = cross3(sub(corner[1], corner[0]), sub(corner[2], corner[0]));
-        EXPECT_GT(dot3(right_hand, n), 0.0); // the corners turn about the normal
-        EXPECT_GT(dot3(n, sub(corner[0], centres[s])), 0.0); // and it points outward
+        EXPECT_NEAR(dot(n, n), 1.0, 1e-6);
+        const vector3 right_hand = cross(sub(corner[1], corner[0]), sub(corner[2], corner[0]));
+        EXPECT_GT(dot(right_hand, n), 0.0); // the corners turn about the normal
+        EXPECT_GT(dot(n, sub(corner[0], centres[s])), 0.0); // and it points outward
         const unsigned attribute = static_cast<unsigned char>(data[at + 48]) |
                                    static_cast<unsigned char>(data[at + 49]) << 8;
         EXPECT_EQ(attribute, colours[s == 1 ? 1 : 0]);
@@ -385,10 +381,10 @@ TEST(mesh_writer, open_and_write_failures_name_the_file_and_keep_errno) {
     }
     const struct {
         const char* ext;
-        mesh_write_result (*write)(const std::string&, const shell_mesh&);
+        mesh_write_result (*write)(const std::string&, const mesh_view&);
     } writers[] = {
         {"off", write_mesh_off},
-        {"obj", [](const std::string& name, const shell_mesh& m) {
+        {"obj", [](const std::string& name, const mesh_view& m) {
              return write_mesh_obj(name, name, m);
          }},
         {"stl", write_mesh_stl},
@@ -436,7 +432,7 @@ TEST(mesh_writer, glb_past_4_gib_is_refused_before_the_file_is_opened) {
     const auto copies = [&](int count) -> mesh_shell_feed {
         return [&, count](const mesh_shell_visitor& visit) {
             for (int k = 0; k < count; k++)
-                visit({vertices, indices, starts, 0, 0});
+                visit({vertices, 0, vertices.size(), indices, starts, 0});
         };
     };
     const std::uint64_t shell_bytes = 12 * (3 + (corners - 2));

@@ -95,8 +95,10 @@ TEST(pov_writer, cell_shapes) {
 }
 
 TEST(pov_writer, solids) {
-    const plane_list four = {{0, 0, 0.5}, {0, 0, 1},  {0, 0, -0.5}, {0, 0, -1},
-                             {0.5, 0, 0}, {1, 0, 0},  {-0.5, 0, 0}, {-1, 0, 0}};
+    const plane_list four = {{{0, 0, 0.5}, {0, 0, 1}},
+                             {{0, 0, -0.5}, {0, 0, -1}},
+                             {{0.5, 0, 0}, {1, 0, 0}},
+                             {{-0.5, 0, 0}, {-1, 0, 0}}};
     EXPECT_EQ(written([&](text_out& out) { write_cell_solid(out, four, 2); }),
               "  intersection {\n"
               "      plane { <0, 0, 1>, 0.5 }\n"
@@ -105,7 +107,7 @@ TEST(pov_writer, solids) {
               "      plane { <-1, 0, 0>, 0.5 }\n"
               "      texture { tx2 }\n"
               "  }\n");
-    EXPECT_EQ(written([](text_out& out) { write_cell_solid(out, {{1, 2, 3}, {0.6, 0.8, 0}}, 1); }),
+    EXPECT_EQ(written([](text_out& out) { write_cell_solid(out, {{{1, 2, 3}, {0.6, 0.8, 0}}}, 1); }),
               "#if(0) // not closed, only 1 planes\n"
               "  intersection {\n"
               "      plane { <0.6, 0.8, 0>, 2.2 }\n"
@@ -122,7 +124,7 @@ TEST(pov_writer, solids) {
               "\n");
     const double r = 1 / std::sqrt(2.0);
     EXPECT_EQ(written([&](text_out& out) {
-                  write_cell_solid(out, {{0, 0, 2.0 / 3 / r}, {0, -r, r}, {1.5e6, 0, 0}, {1, 0, 0}},
+                  write_cell_solid(out, {{{0, 0, 2.0 / 3 / r}, {0, -r, r}}, {{1.5e6, 0, 0}, {1, 0, 0}}},
                                    1);
               }),
               "  intersection {\n"
@@ -149,7 +151,7 @@ TEST(format_vector3, digits_choose_significant_or_fixed) {
 }
 
 TEST(pov_writer, solid_styles) {
-    const plane_list two = {{0, 0, 0.5}, {0, 0, 1}, {0, 0, -0.5}, {0, 0, -1}};
+    const plane_list two = {{{0, 0, 0.5}, {0, 0, 1}}, {{0, 0, -0.5}, {0, 0, -1}}};
     solid_box box;
     box.min = vector3(-1, -0.5, -0.25);
     box.max = vector3(1, 2, 0);

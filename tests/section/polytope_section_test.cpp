@@ -17,11 +17,6 @@ using namespace quorvel;
 
 namespace {
 
-vector3 cross3(const vector3& a, const vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double dot3(const vector3& a, const vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double length3(const vector3& a) { return std::sqrt(dot3(a, a)); }
 
 // A convex polyhedron as its faces, each a cycle of points with the face's
 // outward unit normal.
@@ -63,7 +58,7 @@ void clip(solid3& s, const vector3& normal, double offset) {
         for (std::size_t i = 0; i < f.points.size(); i++) {
             const vector3& p = f.points[i];
             const vector3& q = f.points[(i + 1) % f.points.size()];
-            const double dp = dot3(normal, p) - offset, dq = dot3(normal, q) - offset;
+            const double dp = dot(normal, p) - offset, dq = dot(normal, q) - offset;
             all_on = all_on && std::fabs(dp) <= on;
             if (dp <= on)
                 g.points.push_back(p);
@@ -82,18 +77,18 @@ void clip(solid3& s, const vector3& normal, double offset) {
     std::vector<vector3> cap;
     for (const vector3& p : cut)
         if (std::none_of(cap.begin(), cap.end(),
-                         [&](const vector3& q) { return length3(p - q) < 1e-12; }))
+                         [&](const vector3& q) { return length(p - q) < 1e-12; }))
             cap.push_back(p);
     if (cap.size() >= 3) {
         vector3 centre;
         for (const vector3& p : cap)
             centre = centre + p * (1.0 / cap.size());
         vector3 u = cap[0] - centre;
-        u = u * (1 / length3(u));
-        const vector3 v = cross3(normal, u);
+        u = u * (1 / length(u));
+        const vector3 v = cross(normal, u);
         std::sort(cap.begin(), cap.end(), [&](const vector3& a, const vector3& b) {
-            return std::atan2(dot3(a - centre, v), dot3(a - centre, u)) <
-                   std::atan2(dot3(b - centre, v), dot3(b - centre, u));
+            return std::atan2(dot(a - centre, v), dot(a - centre, u)) <
+                   std::atan2(dot(b - centre, v), dot(b - centre, u));
         });
         kept.push_back({cap, normal});
     }
@@ -106,8 +101,8 @@ double volume(const solid3& s) {
     for (const face3& f : s) {
         vector3 twice_area;
         for (std::size_t i = 1; i + 1 < f.points.size(); i++)
-            twice_area = twice_area + cross3(f.points[i] - f.points[0], f.points[i + 1] - f.points[0]);
-        total += dot3(f.normal, f.points[0]) * length3(twice_area) / 2;
+            twice_area = twice_area + cross(f.points[i] - f.points[0], f.points[i + 1] - f.points[0]);
+        total += dot(f.normal, f.points[0]) * length(twice_area) / 2;
     }
     return total / 3;
 }
@@ -117,7 +112,7 @@ std::vector<vector3> corners(const solid3& s) {
     for (const face3& f : s)
         for (const vector3& p : f.points)
             if (std::none_of(points.begin(), points.end(),
-                             [&](const vector3& q) { return length3(p - q) < 1e-9; }))
+                             [&](const vector3& q) { return length(p - q) < 1e-9; }))
                 points.push_back(p);
     return points;
 }
@@ -132,8 +127,8 @@ solid3 library_section(const vertex_list& cell_verts, const facet_list& facets,
     plane_list planes;
     section_planes(verts, make_facet_vertex_sets(facets), apply(m, centre), planes);
     solid3 s = cube(100);
-    for (std::size_t j = 0; j + 1 < planes.size(); j += 2)
-        clip(s, planes[j + 1], dot3(planes[j + 1], planes[j]));
+    for (const plane& p : planes)
+        clip(s, p.normal, dot(p.normal, p.point));
     return planes.empty() ? solid3{} : s;
 }
 
@@ -153,12 +148,12 @@ solid3 inequality_section(const std::vector<half_space>& cell, const xform4& m) 
         const vector4 on_plane = apply(m, c.u * (c.h / dot(c.u, c.u)));
         const vector3 normal(u.x, u.y, u.z);
         const double bound = dot(u, on_plane);
-        if (length3(normal) < 1e-12) {
+        if (length(normal) < 1e-12) {
             if (bound < 0)
                 return {};
             continue;
         }
-        clip(s, normal * (1 / length3(normal)), bound / length3(normal));
+        clip(s, normal * (1 / length(normal)), bound / length(normal));
     }
     return s;
 }
@@ -241,7 +236,7 @@ TEST(polytope_section, known_sections) {
             std::vector<double> distances;
             for (std::size_t a = 0; a < points.size(); a++)
                 for (std::size_t b = a + 1; b < points.size(); b++)
-                    distances.push_back(length3(points[a] - points[b]));
+                    distances.push_back(length(points[a] - points[b]));
             std::sort(distances.begin(), distances.end());
             for (std::size_t k = 0; k < distances.size(); k++)
                 EXPECT_NEAR(distances[k], c.distances[k], 1e-12);
@@ -249,8 +244,8 @@ TEST(polytope_section, known_sections) {
             // 6 vertices at 2 from the centre, 8 at √3.
             int at_two = 0, at_root_three = 0;
             for (const vector3& q : points) {
-                at_two += std::fabs(length3(q) - 2) < 1e-12;
-                at_root_three += std::fabs(length3(q) - std::sqrt(3.0)) < 1e-12;
+                at_two += std::fabs(length(q) - 2) < 1e-12;
+                at_root_three += std::fabs(length(q) - std::sqrt(3.0)) < 1e-12;
             }
             EXPECT_EQ(at_two, 6);
             EXPECT_EQ(at_root_three, 8);

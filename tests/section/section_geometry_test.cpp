@@ -4,8 +4,9 @@
 // against the cell's own description (|x - c| <= 1 in every coordinate for a
 // hypercube, |x_i - c_i| + |x_j - c_j| <= 2 for every pair for a 24-cell).
 
-#include "cells/centre_lists.h"
+#include "cells/object.h"
 #include "core/slice_frame.h"
+#include "section/cut_walker.h"
 #include "section/section_planes.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,10 @@ namespace {
 
 // Signed distance of x outside the cell (negative inside), by the cell's
 // own inequalities.
-double outside(int pack_type, const vector4& x, const vector4& centre) {
+double outside(packing_kind kind, const vector4& x, const vector4& centre) {
     vector4 d = x - centre;
     double worst = -1e300;
-    if (pack_type == 1) {
+    if (kind == packing_kind::hypercubes) {
         for (int i = 0; i < 4; i++)
             worst = std::fmax(worst, std::fabs(d[i]) - 1);
     } else {
@@ -36,9 +37,9 @@ double outside(int pack_type, const vector4& x, const vector4& centre) {
 // Signed distance outside the intersection of the planes' half-spaces.
 double outside(const plane_list& planes, const vector3& y) {
     double worst = -1e300;
-    for (std::size_t j = 0; j + 1 < planes.size(); j += 2) {
-        const vector3& p = planes[j];
-        const vector3& n = planes[j + 1];
+    for (const plane& pl : planes) {
+        const vector3& p = pl.point;
+        const vector3& n = pl.normal;
         double d = n.x * p.x + n.y * p.y + n.z * p.z;
         worst = std::fmax(worst, n.x * y.x + n.y * y.y + n.z * y.z - d);
     }
@@ -51,24 +52,17 @@ TEST(section_geometry, solids_are_the_cells_sections) {
     std::mt19937 random(2026);
     std::uniform_real_distribution<double> unit(-1, 1);
     int checked_points = 0;
-    for (int pack_type : {1, 2}) {
+    for (packing_kind kind : {packing_kind::hypercubes, packing_kind::cells_24}) {
+        cut_walker walker(make_packing_source(kind, 2));
         for (int trial = 0; trial < 12; trial++) {
             const vector4 point(unit(random), unit(random), unit(random), unit(random));
             const vector4 normal(unit(random), unit(random), unit(random), unit(random));
             const bool fix = trial % 3 == 0;
             const xform4 m = make_slice_transform(point, normal, fix);
-            const packing& pack = packing_for(pack_type);
-            facet_list facets;
-            pack.facets(facets);
-            const facet_vertex_sets sets = make_facet_vertex_sets(facets);
-
-            for (const vector4& centre : pack.centres(2)) {
-                vertex_list verts;
-                pack.vertices(verts, centre);
-                for (vector4& v : verts)
-                    v = apply(m, v);
-                plane_list planes;
-                section_planes(verts, sets, apply(m, centre), planes);
+            for (walker.start(m); walker.next();) {
+                const vector4& centre = walker.info().centre;
+                const vertex_list& verts = walker.vertices();
+                const plane_list& planes = walker.planes();
 
                 // The frame's point y of w = 0 is M^-1 y = R^T (y - t) in 4-space.
                 auto back = [&](const vector3& y) {
@@ -85,7 +79,7 @@ TEST(section_geometry, solids_are_the_cells_sections) {
                 for (int s = 0; s < 400; s++) {
                     vector3 y(c.x + 2.5 * unit(random), c.y + 2.5 * unit(random),
                               c.z + 2.5 * unit(random));
-                    double cell = outside(pack_type, back(y), centre);
+                    double cell = outside(kind, back(y), centre);
                     if (std::fabs(cell) < 1e-9)
                         continue; // too near the boundary to decide
                     if (cell < 0) {

@@ -31,8 +31,8 @@ cell hypercube(vector4 centre, double half) {
 }
 
 double distance(const plane_list& planes, int j) {
-    const vector3& p = planes[2 * j];
-    const vector3& n = planes[2 * j + 1];
+    const vector3& p = planes[j].point;
+    const vector3& n = planes[j].normal;
     return n.x * p.x + n.y * p.y + n.z * p.z;
 }
 
@@ -43,11 +43,11 @@ const vector3 side_planes[6][2] = {
 };
 
 void expect_side_planes(const plane_list& planes) {
-    ASSERT_EQ(planes.size(), 12u);
+    ASSERT_EQ(planes.size(), 6u);
     for (int j = 0; j < 6; j++) {
         for (int i = 0; i < 3; i++) {
-            EXPECT_NEAR(planes[2 * j][i], side_planes[j][0][i], 1e-15) << j;
-            EXPECT_NEAR(planes[2 * j + 1][i], side_planes[j][1][i], 1e-15) << j;
+            EXPECT_NEAR(planes[j].point[i], side_planes[j][0][i], 1e-15) << j;
+            EXPECT_NEAR(planes[j].normal[i], side_planes[j][1][i], 1e-15) << j;
         }
         EXPECT_NEAR(distance(planes, j), 0.5, 1e-15);
     }
@@ -76,11 +76,11 @@ TEST(section_planes, plane_counts_by_how_the_cell_meets_w0) {
                        (v.x + v.y + v.z + v.w) * 0.5);
     };
     cell octahedral = hypercube(vector4(0, 0, 0, 0), 1, diagonal);
-    EXPECT_EQ(section_planes(octahedral.verts, octahedral.facets, vector4(0, 0, 0, 0)).size(), 16u);
+    EXPECT_EQ(section_planes(octahedral.verts, octahedral.facets, vector4(0, 0, 0, 0)).size(), 8u);
 
     auto at_vertex = [&](vector4 v) { return diagonal(v) + vector4(0, 0, 0, 2); };
     cell vertex = hypercube(vector4(0, 0, 0, 0), 1, at_vertex);
-    EXPECT_EQ(section_planes(vertex.verts, vertex.facets, vector4(0, 0, 0, 2)).size(), 8u);
+    EXPECT_EQ(section_planes(vertex.verts, vertex.facets, vector4(0, 0, 0, 2)).size(), 4u);
 
     auto at_edge = [&](vector4 v) {
         // Edge along x: turn the y-z-w diagonal onto w.
@@ -89,14 +89,14 @@ TEST(section_planes, plane_counts_by_how_the_cell_meets_w0) {
         return r + vector4(0, 0, 0, std::sqrt(3.0));
     };
     cell edge = hypercube(vector4(0, 0, 0, 0), 1, at_edge);
-    EXPECT_EQ(section_planes(edge.verts, edge.facets, vector4(0, 0, 0, std::sqrt(3.0))).size(), 10u);
+    EXPECT_EQ(section_planes(edge.verts, edge.facets, vector4(0, 0, 0, std::sqrt(3.0))).size(), 5u);
 
     auto at_square = [&](vector4 v) {
         vector4 r(v.x, v.y, (v.z - v.w) * s, (v.z + v.w) * s);
         return r + vector4(0, 0, 0, std::sqrt(2.0));
     };
     cell square = hypercube(vector4(0, 0, 0, 0), 1, at_square);
-    EXPECT_EQ(section_planes(square.verts, square.facets, vector4(0, 0, 0, std::sqrt(2.0))).size(), 12u);
+    EXPECT_EQ(section_planes(square.verts, square.facets, vector4(0, 0, 0, std::sqrt(2.0))).size(), 6u);
 }
 
 TEST(section_planes, nearly_touching_cells) {
@@ -113,7 +113,7 @@ TEST(section_planes, nearly_touching_cells) {
         return v;
     });
     plane_list planes = section_planes(tilted.verts, tilted.facets, vector4(0, 0, 0, 0.5));
-    EXPECT_EQ(planes.size(), 2u);
+    EXPECT_EQ(planes.size(), 1u);
 }
 
 TEST(facet_plane, degenerate_facets_are_told_and_add_nothing) {
@@ -126,10 +126,10 @@ TEST(facet_plane, degenerate_facets_are_told_and_add_nothing) {
     vertex_list line = {{0, 0, 0, -1}, {1, 0, 0, -1}, {2, 0, 0, -1}, {0, 1, 0, -1},
                         {0, 0, 0, 1},  {0, 0, 1, 1}};
     EXPECT_TRUE(facet_plane(planes, line, {{0, 1, 2, 3, 4}}, vector4(0, 0, -1, 0)));
-    ASSERT_EQ(planes.size(), 2u);
+    ASSERT_EQ(planes.size(), 1u);
     // Vertices 0, 1, 3, 4 span the hyperplane z = 0; the centre lies below.
-    EXPECT_EQ(planes[1], vector3(0, 0, 1));
-    EXPECT_EQ(planes[0], vector3(0, 0, 0));
+    EXPECT_EQ(planes[0].normal, vector3(0, 0, 1));
+    EXPECT_EQ(planes[0].point, vector3(0, 0, 0));
 }
 
 TEST(section_planes, facets_after_a_degenerate_one_still_count) {
@@ -156,8 +156,8 @@ TEST(section_planes, independent_of_polygon_order_and_normals_are_unit) {
     }
     EXPECT_EQ(section_planes(c.verts, reversed, centre), planes);
     ASSERT_FALSE(planes.empty());
-    for (std::size_t j = 0; j < planes.size() / 2; j++) {
-        const vector3& n = planes[2 * j + 1];
+    for (std::size_t j = 0; j < planes.size(); j++) {
+        const vector3& n = planes[j].normal;
         EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0, 1e-15);
     }
 }
@@ -174,8 +174,8 @@ TEST(section_planes, centre_on_w0_lies_inside_every_plane) {
     centre.w = 0;
     plane_list planes = section_planes(c.verts, c.facets, centre);
     ASSERT_FALSE(planes.empty());
-    for (std::size_t j = 0; j < planes.size() / 2; j++) {
-        const vector3& n = planes[2 * j + 1];
+    for (std::size_t j = 0; j < planes.size(); j++) {
+        const vector3& n = planes[j].normal;
         EXPECT_LT(n.x * centre.x + n.y * centre.y + n.z * centre.z, distance(planes, int(j)));
     }
 }

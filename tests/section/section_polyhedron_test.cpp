@@ -4,8 +4,10 @@
 // alone by the recursion volume = (1/3) Σ distance · facet area (each facet's
 // area by the same recursion one dimension down).
 
-#include "cells/centre_lists.h"
+#include "cells/hypercube_cell.h"
+#include "cells/object.h"
 #include "core/slice_frame.h"
+#include "section/cut_walker.h"
 #include "section/section_planes.h"
 #include "section/section_polyhedron.h"
 
@@ -21,27 +23,18 @@ using namespace quorvel;
 
 namespace {
 
-cell_topology topology_of(int pack_type) {
-    const packing& pack = packing_for(pack_type);
-    facet_list facets;
-    pack.facets(facets);
-    vertex_list verts;
-    pack.vertices(verts, vector4(0, 0, 0, 0));
-    return cell_topology(std::move(facets), verts.size());
+cell_topology topology_of(packing_kind kind) {
+    return cut_walker(make_packing_source(kind, 1)).topology();
 }
 
-vertex_list cell_in_frame(int pack_type, const vector4& centre, const xform4& m) {
+vertex_list cell_in_frame(packing_kind kind, const vector4& centre, const xform4& m) {
     vertex_list verts;
-    packing_for(pack_type).vertices(verts, centre);
+    describe(kind).vertices(verts, centre);
     for (vector4& v : verts)
         v = apply(m, v);
     return verts;
 }
 
-double dot3(const vector3& a, const vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-vector3 cross3(const vector3& a, const vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 struct shell_facts {
     int euler = 0;
@@ -66,21 +59,21 @@ shell_facts check_shell(const section_polyhedron& s, double tolerance = 1e-9) {
             const int a = face[i], b = face[(i + 1) % face.size()];
             directed[{a, b}]++;
             used[a] = true;
-            normal = normal + cross3(s.vertices[a], s.vertices[b]);
+            normal = normal + cross(s.vertices[a], s.vertices[b]);
         }
         // Every vertex lies on the inner side of the face's plane.
-        const double len = std::sqrt(dot3(normal, normal));
+        const double len = std::sqrt(dot(normal, normal));
         EXPECT_GT(len, 0);
         const vector3 unit = normal * (1 / len);
-        const double d = dot3(unit, s.vertices[face[0]]);
+        const double d = dot(unit, s.vertices[face[0]]);
         for (const vector3& v : s.vertices)
-            EXPECT_LT(dot3(unit, v) - d, tolerance * scale) << "not convex or not outward";
+            EXPECT_LT(dot(unit, v) - d, tolerance * scale) << "not convex or not outward";
         for (int p : face)
-            EXPECT_NEAR(dot3(unit, s.vertices[p]), d, tolerance * scale) << "face not flat";
+            EXPECT_NEAR(dot(unit, s.vertices[p]), d, tolerance * scale) << "face not flat";
         // Fan from the first vertex: 1/6 Σ p0 · (pi × pi+1).
         for (std::size_t i = 1; i + 1 < face.size(); i++)
-            facts.volume += dot3(s.vertices[face[0]],
-                                 cross3(s.vertices[face[i]], s.vertices[face[i + 1]])) / 6;
+            facts.volume += dot(s.vertices[face[0]],
+                                 cross(s.vertices[face[i]], s.vertices[face[i + 1]])) / 6;
     }
     for (const auto& [edge, count] : directed) {
         EXPECT_EQ(count, 1) << "edge " << edge.first << "-" << edge.second << " walked twice";
@@ -105,17 +98,17 @@ double half_space_volume(const plane_list& planes) {
         double d;
     };
     std::vector<half_space> hs;
-    for (std::size_t j = 0; j + 1 < planes.size(); j += 2)
-        hs.push_back({planes[j + 1], dot3(planes[j + 1], planes[j])});
+    for (const plane& p : planes)
+        hs.push_back({p.normal, dot(p.normal, p.point)});
     double volume = 0;
     for (std::size_t i = 0; i < hs.size(); i++) {
         const vector3 n = hs[i].n;
         const vector3 o = n * hs[i].d;
         // An orthonormal basis of plane i.
         vector3 helper = std::fabs(n.x) < 0.6 ? vector3(1, 0, 0) : vector3(0, 1, 0);
-        vector3 e1 = cross3(n, helper);
-        e1 = e1 * (1 / std::sqrt(dot3(e1, e1)));
-        const vector3 e2 = cross3(n, e1);
+        vector3 e1 = cross(n, helper);
+        e1 = e1 * (1 / std::sqrt(dot(e1, e1)));
+        const vector3 e2 = cross(n, e1);
         // The others as 2D half-planes g·(a, b) <= c in this basis.
         struct line {
             double gx, gy, c;
@@ -125,7 +118,7 @@ double half_space_volume(const plane_list& planes) {
         for (std::size_t j = 0; j < hs.size(); j++) {
             if (j == i)
                 continue;
-            line l{dot3(hs[j].n, e1), dot3(hs[j].n, e2), hs[j].d - dot3(hs[j].n, o)};
+            line l{dot(hs[j].n, e1), dot(hs[j].n, e2), hs[j].d - dot(hs[j].n, o)};
             const double g = std::hypot(l.gx, l.gy);
             if (g < 1e-12) {
                 empty = empty || l.c < 0;
@@ -166,10 +159,11 @@ double half_space_volume(const plane_list& planes) {
 } // namespace
 
 TEST(section_polyhedron, cuts_with_known_answers) {
+    using enum packing_kind;
     const double r2 = std::sqrt(2.0);
     struct {
         const char* name;
-        int pack_type;
+        packing_kind kind;
         vector4 centre, point, normal;
         bool has_volume;
         std::size_t vertices;
@@ -177,52 +171,52 @@ TEST(section_polyhedron, cuts_with_known_answers) {
         double volume; // of the shell, when it is closed
     } cases[] = {
         // [-1, 1]^3.
-        {"hypercube along w", 1, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, true, 8, {{4, 6}}, 8},
+        {"hypercube along w", hypercubes, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, true, 8, {{4, 6}}, 8},
         // The six vertices with coordinate sum 0, 2√2 apart: (√2/3)(2√2)^3.
-        {"hypercube along (1,1,1,1)", 1, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, true, 6,
+        {"hypercube along (1,1,1,1)", hypercubes, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, true, 6,
          {{3, 8}}, 32.0 / 3},
         // x = y: a box 2√2 by 2 by 2; two of its faces are squares of the
         // cell lying in the hyperplane, the other four are cut through.
-        {"hypercube through a face", 1, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, -1, 0, 0}, true, 8,
+        {"hypercube through a face", hypercubes, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, -1, 0, 0}, true, 8,
          {{4, 6}}, 8 * r2},
         // Along (1,1,1,1) the corner (1,1,1,1) lies 2 from the centre and its
         // four neighbours 1; the cut at 1.5 crosses the four edges between
         // them at their middles: a regular tetrahedron of edge √2, volume
         // (√2)^3 / (6√2) = 1/3.
-        {"hypercube corner", 1, {0, 0, 0, 0}, {0.75, 0.75, 0.75, 0.75}, {1, 1, 1, 1}, true, 4,
+        {"hypercube corner", hypercubes, {0, 0, 0, 0}, {0.75, 0.75, 0.75, 0.75}, {1, 1, 1, 1}, true, 4,
          {{3, 4}}, 1.0 / 3},
         // |x_i| + |x_j| <= 2 in three dimensions: a rhombic dodecahedron,
         // the unit cube and six pyramids of height 1 on it.
-        {"24-cell along w", 2, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, true, 14, {{4, 12}}, 16},
-        {"24-cell along (1,1,1,1)", 2, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, true, 14,
+        {"24-cell along w", cells_24, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}, true, 14, {{4, 12}}, 16},
+        {"24-cell along (1,1,1,1)", cells_24, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, true, 14,
          {{4, 12}}, 16},
         // Normal (1,1,0,0): all twelve vertices are the cell's; layers
         // |u| <= √2 of area 8 - 2u² give 40√2/3; two squares, eight
         // triangles and four quadrilaterals.
-        {"24-cell along (1,1,0,0)", 2, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 0, 0}, true, 12,
+        {"24-cell along (1,1,0,0)", cells_24, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1, 0, 0}, true, 12,
          {{3, 8}, {4, 6}}, 40 * r2 / 3},
         // Contacts.
-        {"vertex", 1, {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, false, 1, {}, 0},
-        {"edge", 1, {0, 0, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}, false, 2, {}, 0},
-        {"face", 1, {0, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, false, 4, {{4, 1}}, 0},
-        {"24-cell vertex", 2, {0, 0, 0, 0}, {0, 0, 0, 2}, {0, 0, 0, 1}, false, 1, {}, 0},
+        {"vertex", hypercubes, {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1, 1}, false, 1, {}, 0},
+        {"edge", hypercubes, {0, 0, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}, false, 2, {}, 0},
+        {"face", hypercubes, {0, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, false, 4, {{4, 1}}, 0},
+        {"24-cell vertex", cells_24, {0, 0, 0, 0}, {0, 0, 0, 2}, {0, 0, 0, 1}, false, 1, {}, 0},
         // The cube w = 1 that the cells around (0,0,0,0) and (0,0,0,2) share:
         // each of them has it as its section, a closed shell.
-        {"shared cube, below", 1, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, true, 8, {{4, 6}}, 8},
-        {"shared cube, above", 1, {0, 0, 0, 2}, {0, 0, 0, 1}, {0, 0, 0, 1}, true, 8, {{4, 6}}, 8},
+        {"shared cube, below", hypercubes, {0, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 0, 1}, true, 8, {{4, 6}}, 8},
+        {"shared cube, above", hypercubes, {0, 0, 0, 2}, {0, 0, 0, 1}, {0, 0, 0, 1}, true, 8, {{4, 6}}, 8},
         // The octahedron (p - c)·(1,0,0,1) = 2 of two 24-cells, of edge 2.
-        {"shared octahedron, below", 2, {0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}, true, 6,
+        {"shared octahedron, below", cells_24, {0, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}, true, 6,
          {{3, 8}}, 8 * r2 / 3},
-        {"shared octahedron, above", 2, {2, 0, 0, 2}, {1, 0, 0, 1}, {1, 0, 0, 1}, true, 6,
+        {"shared octahedron, above", cells_24, {2, 0, 0, 2}, {1, 0, 0, 1}, {1, 0, 0, 1}, true, 6,
          {{3, 8}}, 8 * r2 / 3},
-        {"missed", 1, {0, 0, 0, 0}, {0, 0, 0, 3}, {0, 0, 0, 1}, false, 0, {}, 0},
+        {"missed", hypercubes, {0, 0, 0, 0}, {0, 0, 0, 3}, {0, 0, 0, 1}, false, 0, {}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const xform4 m = make_slice_transform(c.point, c.normal, false);
-        const vertex_list verts = cell_in_frame(c.pack_type, c.centre, m);
+        const vertex_list verts = cell_in_frame(c.kind, c.centre, m);
         section_polyhedron s;
-        cell_section(verts, topology_of(c.pack_type), s);
+        cell_section(verts, topology_of(c.kind), s);
         EXPECT_EQ(s.has_volume, c.has_volume);
         EXPECT_EQ(s.vertices.size(), c.vertices);
         EXPECT_EQ(cell_is_crossed(verts), c.vertices > 0);
@@ -241,13 +235,14 @@ TEST(section_polyhedron, cuts_with_known_answers) {
 TEST(section_polyhedron, regular_octahedron_has_equal_edges) {
     const xform4 m = make_slice_transform({0, 0, 0, 0}, {1, 1, 1, 1}, false);
     section_polyhedron s;
-    cell_section(cell_in_frame(1, {0, 0, 0, 0}, m), topology_of(1), s);
+    cell_section(cell_in_frame(packing_kind::hypercubes, {0, 0, 0, 0}, m),
+                 topology_of(packing_kind::hypercubes), s);
     std::vector<std::array<int, 2>> edges;
     section_edges(s, edges);
     ASSERT_EQ(edges.size(), 12u);
     for (const auto& e : edges) {
         const vector3 d = s.vertices[e[0]] - s.vertices[e[1]];
-        EXPECT_NEAR(std::sqrt(dot3(d, d)), 2 * std::sqrt(2.0), 1e-12);
+        EXPECT_NEAR(std::sqrt(dot(d, d)), 2 * std::sqrt(2.0), 1e-12);
     }
 }
 
@@ -257,11 +252,9 @@ TEST(section_polyhedron, vertices_within_the_tolerance_of_w0) {
     // tolerance: the square x = y = 1 has three vertices within it and one
     // just above, so its facet y = 1 meets w = 0 in more than two points of
     // one polygon. The section is still one closed convex shell.
-    facet_list facets;
-    packing_for(1).facets(facets);
-    const cell_topology topology(std::move(facets), 16);
+    const cell_topology topology = topology_of(packing_kind::hypercubes);
     vertex_list verts;
-    packing_for(1).vertices(verts, {0, 0, 0, 0});
+    hypercube_vertices(verts, {0, 0, 0, 0});
     const double r2 = std::sqrt(2.0);
     for (vector4& v : verts)
         v = vector4((v.x + v.y) / r2, v.z, v.w, (v.x - v.y) / r2 + 0.4e-6 * (v.z + 1) + 0.3e-6 * v.w);
@@ -280,29 +273,26 @@ TEST(section_polyhedron, shells_are_the_scene_solids_on_random_cuts) {
     std::uniform_real_distribution<double> unit(-1, 1);
     section_polyhedron s; // reused, as the scene writer reuses it
     int shells = 0;
-    for (int pack_type : {1, 2}) {
-        const cell_topology topology = topology_of(pack_type);
-        const packing& pack = packing_for(pack_type);
+    for (packing_kind kind : {packing_kind::hypercubes, packing_kind::cells_24}) {
+        cut_walker walker(make_packing_source(kind, 3));
         for (int trial = 0; trial < 10; trial++) {
             const vector4 point(unit(random), unit(random), unit(random), unit(random));
             const vector4 normal(unit(random), unit(random), unit(random), unit(random));
             const xform4 m = make_slice_transform(point, normal, trial % 3 == 0);
-            for (const vector4& centre : pack.centres(3)) {
-                const vertex_list verts = cell_in_frame(pack_type, centre, m);
-                cell_section(verts, topology, s);
-                const bool crossed = cell_is_crossed(verts);
+            for (walker.start(m); walker.next();) {
+                const vertex_list& verts = walker.vertices();
+                cell_section(verts, walker.topology(), s);
+                const bool crossed = walker.crossed();
                 // The scene writes a solid for every cell with volume, and
                 // every cell the scene writes has a section.
                 EXPECT_TRUE(!s.has_volume || crossed);
                 EXPECT_EQ(crossed, !s.vertices.empty());
                 if (!s.has_volume)
                     continue;
-                SCOPED_TRACE(testing::Message() << "pack " << pack_type << " trial " << trial);
+                SCOPED_TRACE(testing::Message() << describe(kind).name << " trial " << trial);
                 const shell_facts facts = check_shell(s);
                 EXPECT_EQ(facts.euler, 2);
-                plane_list planes;
-                section_planes(verts, topology.vertex_sets, apply(m, centre), planes);
-                const double solid = half_space_volume(planes);
+                const double solid = half_space_volume(walker.planes());
                 EXPECT_NEAR(facts.volume, solid, 1e-9 * (1 + solid));
                 EXPECT_GT(facts.volume, 0);
                 shells++;

@@ -4,18 +4,19 @@
 // from update to update, so an update allocates only when a section outgrows
 // every earlier one.
 
-#include "packing_cut.h"
-
-#include "cells/centre_lists.h"
+#include "cells/object.h"
 #include "cells/polytope.h"
 #include "core/slice_frame.h"
 #include "geom/section_colours.h"
 #include "section/cut_range.h"
+#include "section/cut_walker.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,11 +24,9 @@ namespace {
 using namespace quorvel;
 
 struct viewer_state {
-    std::unique_ptr<viewer::packing_cut> cut;
-    // Pack type 0 while a polytope is chosen.
-    int pack_type = 0;
-    int pack_width = 0;
-    vertex_list polytope_vertices;
+    // What is cut, and the walk over its cells; none before the first choice.
+    std::optional<object> what;
+    std::unique_ptr<cut_walker> walker;
 
     // The section: one shell per cell cut with volume, as a triangle soup
     // with flat normals and the shell's class colour at every vertex.
@@ -58,40 +57,45 @@ void put(std::vector<float>& out, const vector3& v) {
     out.push_back(static_cast<float>(v.z));
 }
 
-vector3 cross3(const vector3& a, const vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// Appends the section's faces as triangle fans, each with its face's normal.
+// Appends the section's faces as triangle fans, each with its face's normal:
+// the buffers grow once by the section's corners, which are then written in
+// place.
 void add_shell(const section_polyhedron& section, const rgb_colour& colour) {
     const std::vector<vector3>& v = section.vertices;
+    std::size_t corners = 0;
+    for (std::size_t k = 0; k < section.face_count(); k++)
+        corners += 3 * fan_triangle_count(section.face(k));
+    const std::size_t first = state.positions.size();
+    for (std::vector<float>* buffer : {&state.positions, &state.normals, &state.colours})
+        buffer->resize(first + 3 * corners);
+    float* position = state.positions.data() + first;
+    float* normal = state.normals.data() + first;
+    float* rgb = state.colours.data() + first;
+    const float shade[3] = {static_cast<float>(colour.r), static_cast<float>(colour.g),
+                            static_cast<float>(colour.b)};
     for (std::size_t k = 0; k < section.face_count(); k++) {
         std::span<const int> face = section.face(k);
-        if (face.size() < 3)
-            continue;
-        // Newell's normal: robust for any convex polygon, collinear corners too.
-        vector3 n;
-        for (std::size_t i = 0; i < face.size(); i++) {
-            const vector3& a = v[face[i]];
-            const vector3& b = v[face[(i + 1) % face.size()]];
-            n = n + cross3(a, b);
-        }
-        const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        vector3 n = newell_normal(v, face);
+        const double len = length(n);
         if (len > 0)
             n = n * (1.0 / len);
-        for (std::size_t i = 1; i + 1 < face.size(); i++) {
-            for (int corner : {face[0], face[i], face[i + 1]}) {
-                put(state.positions, v[corner]);
-                put(state.normals, n);
-                state.colours.push_back(static_cast<float>(colour.r));
-                state.colours.push_back(static_cast<float>(colour.g));
-                state.colours.push_back(static_cast<float>(colour.b));
+        const float unit[3] = {static_cast<float>(n.x), static_cast<float>(n.y),
+                               static_cast<float>(n.z)};
+        for_each_fan_triangle(face, [&](int a, int b, int c) {
+            for (int corner : {a, b, c}) {
+                *position++ = static_cast<float>(v[corner].x);
+                *position++ = static_cast<float>(v[corner].y);
+                *position++ = static_cast<float>(v[corner].z);
+                for (int i = 0; i < 3; i++) {
+                    *normal++ = unit[i];
+                    *rgb++ = shade[i];
+                }
             }
-        }
+        });
     }
 }
 
-void add_exact(std::size_t cell, int texture, const section_polyhedron& s) {
+void add_exact(std::uint64_t cell, int texture, const section_polyhedron& s) {
     std::vector<double>& out = state.exact;
     out.insert(out.end(), {static_cast<double>(cell), static_cast<double>(texture),
                            static_cast<double>(s.vertices.size()),
@@ -185,12 +189,11 @@ extern "C" {
 int qv_set_packing(int pack_type, int pack_width) {
     if (pack_type < 1 || pack_type > 4)
         return 1;
-    if (pack_width < 1 || centre_count(pack_type, pack_width) == 0)
+    const packing_descriptor& pack = packing_table()[static_cast<std::size_t>(pack_type - 1)];
+    if (pack_width < 1 || pack.cell_count(pack_width) == 0)
         return 2;
-    state.cut = std::make_unique<viewer::packing_cut>(pack_type, pack_width);
-    state.pack_type = pack_type;
-    state.pack_width = pack_width;
-    state.polytope_vertices.clear();
+    state.what = object::packing(pack.kind, pack_width);
+    state.walker = std::make_unique<cut_walker>(state.what->cells());
     clear_output(true);
     return 0;
 }
@@ -205,10 +208,8 @@ int qv_set_polytope(const double* data, int length) {
     polytope p;
     if (!read_polytope(in, p))
         return 1;
-    state.polytope_vertices = p.vertices;
-    state.cut = std::make_unique<viewer::packing_cut>(make_polytope_source(std::move(p)));
-    state.pack_type = 0;
-    state.pack_width = 0;
+    state.what = object::polytope(std::move(p));
+    state.walker = std::make_unique<cut_walker>(state.what->cells());
     clear_output(true);
     return 0;
 }
@@ -220,33 +221,33 @@ int qv_set_polytope(const double* data, int length) {
 // or -1 before a packing or polytope is chosen.
 int qv_update(const double* params, int flags) {
     clear_output((flags & with_lines) != 0);
-    if (!state.cut)
+    if (!state.walker)
         return -1;
     const vector4 point(params[0], params[1], params[2], params[3]);
     const vector4 normal(params[4], params[5], params[6], params[7]);
     const xform4 slice = make_slice_transform(point, normal, false);
-    const edge_index& edges = state.cut->topology().edges;
+    cut_walker& walker = *state.walker;
+    const edge_index& edges = walker.topology().edges;
 
     int shells = 0;
-    state.cut->walk(slice, [&](std::size_t cell, const cell_info& info, const vertex_list& verts,
-                               const section_polyhedron& section) {
+    // The projected cells need every cell; the sections only those near the cut.
+    walker.start(slice, (flags & with_lines) == 0);
+    while (walker.next()) {
         if (flags & with_lines)
             for (const edge_key& e : edges) {
-                put(state.lines, vector3(verts[e[0]].x, verts[e[0]].y, verts[e[0]].z));
-                put(state.lines, vector3(verts[e[1]].x, verts[e[1]].y, verts[e[1]].z));
+                put(state.lines, walker.points()[e[0]]);
+                put(state.lines, walker.points()[e[1]]);
             }
-        if (!section.has_volume)
-            return;
-        add_shell(section, section_class_colour[info.texture - 1]);
+        if (!walker.crossed() || !walker.polyhedron().has_volume)
+            continue;
+        const int texture = walker.info().texture;
+        add_shell(walker.polyhedron(), section_class_colour[texture - 1]);
         state.shell_starts.push_back(static_cast<std::uint32_t>(state.positions.size() / 3));
         shells++;
         if (flags & with_exact)
-            add_exact(cell, info.texture, section);
-    });
-    const cut_range range =
-        state.pack_type == 0
-            ? points_cut_range(state.polytope_vertices, point, normal)
-            : packing_cut_range(state.pack_type, state.pack_width, point, normal);
+            add_exact(walker.cell_number(), texture, walker.polyhedron());
+    }
+    const cut_range range = cut_range_of(*state.what, point, normal);
     state.info[0] = range.from;
     state.info[1] = range.to;
     return shells;
@@ -279,7 +280,7 @@ int qv_count(int which) {
     case 1: return static_cast<int>(state.lines.size() / 3);
     case 2: return static_cast<int>(state.shell_starts.size() - 1);
     case 3: return static_cast<int>(state.exact.size());
-    case 4: return state.cut ? static_cast<int>(state.cut->cell_count()) : 0;
+    case 4: return state.walker ? static_cast<int>(state.walker->cell_count()) : 0;
     default: return 0;
     }
 }

@@ -7,11 +7,10 @@
 // (x, y, z each), then per face its size and vertex indices. The module's
 // exact output has the same layout.
 
-#include "packing_cut.h"
-
-#include "cells/centre_lists.h"
+#include "cells/object.h"
 #include "cells/polytope.h"
 #include "core/slice_frame.h"
+#include "section/cut_walker.h"
 
 #include <cstdio>
 #include <iostream>
@@ -34,7 +33,7 @@ void put(bool& first, double value) {
 }
 
 // The cells of "pack_type width" or "P name", or the reason there are none.
-std::unique_ptr<viewer::packing_cut> read_cells(std::istream& in, std::string& error) {
+std::unique_ptr<cut_walker> read_cells(std::istream& in, std::string& error) {
     std::string kind;
     in >> kind;
     if (kind == "P") {
@@ -45,7 +44,7 @@ std::unique_ptr<viewer::packing_cut> read_cells(std::istream& in, std::string& e
             error = p.error;
             return nullptr;
         }
-        return std::make_unique<viewer::packing_cut>(make_polytope_source(std::move(p.value)));
+        return std::make_unique<cut_walker>(make_polytope_source(std::move(p.value)));
     }
     int width = 0;
     const int pack_type = kind.size() == 1 ? kind[0] - '0' : 0;
@@ -53,11 +52,12 @@ std::unique_ptr<viewer::packing_cut> read_cells(std::istream& in, std::string& e
         error = "bad line";
         return nullptr;
     }
-    if (centre_count(pack_type, width) == 0) {
+    const packing_descriptor& pack = packing_table()[static_cast<std::size_t>(pack_type - 1)];
+    if (pack.cell_count(width) == 0) {
         error = "width too large";
         return nullptr;
     }
-    return std::make_unique<viewer::packing_cut>(pack_type, width);
+    return std::make_unique<cut_walker>(pack.cells(width));
 }
 
 } // namespace
@@ -67,7 +67,7 @@ int main() {
     while (std::getline(std::cin, line)) {
         std::istringstream in(line);
         std::string error;
-        std::unique_ptr<viewer::packing_cut> cut = read_cells(in, error);
+        std::unique_ptr<cut_walker> cut = read_cells(in, error);
         vector4 point;
         vector4 normal;
         if (cut && (!read_four(in, point) || !read_four(in, normal)))
@@ -78,26 +78,26 @@ int main() {
         }
         bool first = true;
         std::printf("[");
-        cut->walk(make_slice_transform(point, normal, false),
-                 [&](std::size_t cell, const cell_info& info, const vertex_list&,
-                     const section_polyhedron& section) {
-                     if (!section.has_volume)
-                         return;
-                     put(first, static_cast<double>(cell));
-                     put(first, info.texture);
-                     put(first, static_cast<double>(section.vertices.size()));
-                     put(first, static_cast<double>(section.face_count()));
-                     for (const vector3& v : section.vertices) {
-                         put(first, v.x);
-                         put(first, v.y);
-                         put(first, v.z);
-                     }
-                     for (std::size_t k = 0; k < section.face_count(); k++) {
-                         put(first, static_cast<double>(section.face(k).size()));
-                         for (int index : section.face(k))
-                             put(first, index);
-                     }
-                 });
+        cut->start(make_slice_transform(point, normal, false));
+        while (cut->next()) {
+            if (!cut->crossed() || !cut->polyhedron().has_volume)
+                continue;
+            const section_polyhedron& section = cut->polyhedron();
+            put(first, static_cast<double>(cut->cell_number()));
+            put(first, cut->info().texture);
+            put(first, static_cast<double>(section.vertices.size()));
+            put(first, static_cast<double>(section.face_count()));
+            for (const vector3& v : section.vertices) {
+                put(first, v.x);
+                put(first, v.y);
+                put(first, v.z);
+            }
+            for (std::size_t k = 0; k < section.face_count(); k++) {
+                put(first, static_cast<double>(section.face(k).size()));
+                for (int index : section.face(k))
+                    put(first, index);
+            }
+        }
         std::printf("]\n");
     }
     return 0;

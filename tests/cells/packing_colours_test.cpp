@@ -2,7 +2,7 @@
 // by gathering, for every vertex of 4-space, the cells that have it.
 
 #include "cells/cell_source.h"
-#include "cells/centre_lists.h"
+#include "cells/object.h"
 #include "geom/section_colours.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +16,16 @@
 using namespace quorvel;
 
 TEST(section_colours, cells_sharing_a_vertex_differ) {
-    for (int pack_type : {1, 2}) {
+    for (packing_kind kind : {packing_kind::hypercubes, packing_kind::cells_24}) {
         for (int width : {1, 2, 3, 5, 12}) {
-            SCOPED_TRACE(testing::Message() << "pack " << pack_type << " width " << width);
-            const packing& pack = packing_for(pack_type);
+            const packing_descriptor& pack = describe(kind);
+            SCOPED_TRACE(testing::Message() << pack.name << " width " << width);
             // Vertices are on the half-integer grid: twice them is exact.
             std::map<std::array<long long, 4>, std::set<std::size_t>> colours_at;
             std::map<std::array<long long, 4>, int> cells_at;
             vertex_list verts;
             for (const vector4& centre : pack.centres(width)) {
-                const std::size_t colour = section_colour_index(centre, pack_type, width);
+                const std::size_t colour = pack.colour(centre, width);
                 ASSERT_LT(colour, section_palette.size());
                 verts.clear();
                 pack.vertices(verts, centre);
@@ -43,14 +43,15 @@ TEST(section_colours, cells_sharing_a_vertex_differ) {
                 int most = 0;
                 for (const auto& [key, cells] : cells_at)
                     most = std::max(most, cells);
-                EXPECT_EQ(most, pack_type == 1 ? 16 : 8);
+                EXPECT_EQ(most, kind == packing_kind::hypercubes ? 16 : 8);
             }
         }
     }
 }
 
 TEST(section_colours, the_two_test_cells_differ) {
-    EXPECT_NE(section_colour_index({0, 0, 0, 0}, 3, 2), section_colour_index({0, 0, 0, 1}, 3, 2));
+    const packing_descriptor& pair = describe(packing_kind::pair);
+    EXPECT_NE(pair.colour({0, 0, 0, 0}, 2), pair.colour({0, 0, 0, 1}, 2));
 }
 
 // 16-cells: more cells meet at a vertex than there are colours, so the
@@ -58,7 +59,7 @@ TEST(section_colours, the_two_test_cells_differ) {
 TEST(section_colours, sixteen_cells_sharing_a_facet_differ) {
     for (int width : {1, 2, 3, 4}) {
         SCOPED_TRACE(testing::Message() << "width " << width);
-        const auto cells = make_packing_source(4, width);
+        const auto cells = make_packing_source(packing_kind::sixteen_cells, width);
         facet_list facets;
         cells->facets(facets);
         using point = std::array<long long, 4>;
@@ -66,7 +67,7 @@ TEST(section_colours, sixteen_cells_sharing_a_facet_differ) {
         vertex_list verts;
         cell_info info;
         for (; cells->next(verts, info); verts.clear()) {
-            const std::size_t colour = section_colour_index(info.centre, 4, width);
+            const std::size_t colour = describe(packing_kind::sixteen_cells).colour(info.centre, width);
             ASSERT_LT(colour, section_palette.size());
             for (const facet& f : facets) {
                 std::set<point> corners;

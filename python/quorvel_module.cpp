@@ -1,0 +1,413 @@
+// The Python module quorvel: the objects that are cut, the cut, and the
+// section with its buffers as numpy arrays. The arrays are read-only views of
+// the section's own buffers, or of int64 arrays made from them once, and each
+// keeps its section alive.
+//
+// Errors are the library's exceptions: quorvel::error becomes ValueError and
+// quorvel::file_error OSError, with the command line's message.
+
+#include "cells/object.h"
+#include "core/error.h"
+#include "section/cut_range.h"
+#include "section/slice.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace quorvel {
+
+namespace {
+
+// The vertices are handed out as an (V, 3) view of their storage.
+static_assert(std::is_standard_layout_v<vector3> && sizeof(vector3) == 3 * sizeof(double));
+static_assert(sizeof(std::size_t) == sizeof(std::int64_t));
+
+// The message as the command line writes it after "quorvel: error: ": a
+// one-letter context names the option, a longer one the operand; the trailing
+// newline that some messages carry is left out.
+std::string message_of(const error& e) {
+    std::string text;
+    const std::string& context = e.context();
+    if (context.size() == 1)
+        text.append("option -").append(context).append(": ");
+    else if (!context.empty())
+        text.append(context).append(": ");
+    text.append(e.what());
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+// Raises the OSError subclass that Python gives the error number
+// (FileNotFoundError for ENOENT, ...), its text the message alone.
+void raise_os_error(const file_error& e) {
+    const py::handle os_error(PyExc_OSError);
+    const py::object kind = py::type::of(os_error(e.error_number(), ""));
+    py::object raised = kind(message_of(e));
+    // With strerror set too, str() would be "[Errno N] reason" in place of it.
+    if (e.error_number() != 0)
+        raised.attr("errno") = e.error_number();
+    PyErr_SetObject(kind.ptr(), raised.ptr());
+}
+
+void translate_errors(std::exception_ptr thrown) {
+    try {
+        if (thrown)
+            std::rethrow_exception(thrown);
+    } catch (const file_error& e) {
+        raise_os_error(e);
+    } catch (const error& e) {
+        PyErr_SetString(PyExc_ValueError, message_of(e).c_str());
+    } catch (const std::length_error&) { // a container asked for more than it can hold
+        PyErr_SetString(PyExc_MemoryError, "out of memory");
+    }
+}
+
+constexpr const char* ordinals[] = {"first", "second", "third", "fourth"};
+
+// A point or normal: any sequence or array of four finite numbers. The
+// failures are the command line's for its operands: a NaN is no number, an
+// infinity a number too large.
+vector4 vector4_of(py::handle value, const char* operand) {
+    using array = py::array_t<double, py::array::forcecast>;
+    array numbers;
+    if (!py::isinstance<py::str>(value) && !py::isinstance<py::bytes>(value))
+        numbers = array::ensure(value);
+    if (!numbers || numbers.ndim() != 1 || numbers.shape(0) != 4)
+        throw error("didn't find four numbers", operand);
+    vector4 v;
+    for (int i = 0; i < 4; i++) {
+        v[i] = numbers.at(i);
+        if (std::isnan(v[i]))
+            throw error("didn't find four numbers", operand);
+    }
+    for (int i = 0; i < 4; i++)
+        if (std::isinf(v[i]))
+            throw error(std::string(ordinals[i]) + " number too large", operand);
+    return v;
+}
+
+double offset_of(double offset) {
+    if (std::isnan(offset))
+        throw error("not a number", "t");
+    if (std::isinf(offset))
+        throw error("number too large", "t");
+    return offset;
+}
+
+// A width is any integer (int, numpy's integers); as on the command line,
+// 2147483647 and above are too large and below the int range is the
+// smallest int.
+int width_of(py::handle value) {
+    const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!index)
+        throw py::error_already_set();
+    int overflow = 0;
+    const long long width = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+    if (overflow > 0 || width >= INT_MAX)
+        throw error("integer too large", "n");
+    if (overflow < 0 || width < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(width);
+}
+
+packing_kind kind_named(const std::string& name) {
+    if (const std::optional<packing_kind> kind = packing_kind_named(name))
+        return *kind;
+    std::string names;
+    for (const packing_descriptor& row : packing_table())
+        names.append(names.empty() ? "" : ", ").append(row.name);
+    throw error("'" + name + "' is not a packing: " + names, "kind");
+}
+
+bool is_path(py::handle value) {
+    return py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value) ||
+           py::hasattr(value, "__fspath__");
+}
+
+// A str, bytes or path-like name as the bytes that the file system takes.
+std::string file_name_of(py::handle value) {
+    return py::module_::import("os").attr("fsencode")(value).cast<std::string>();
+}
+
+// The points of an (N, 4) array (or anything numpy makes one of).
+std::vector<vector4> points_of(py::handle value) {
+    using array = py::array_t<double, py::array::c_style | py::array::forcecast>;
+    const array numbers = array::ensure(value);
+    if (!numbers || numbers.ndim() != 2 || numbers.shape(1) != 4)
+        throw error("the points must be an array of shape (N, 4)", "P");
+    std::vector<vector4> points(static_cast<std::size_t>(numbers.shape(0)));
+    const double* at = numbers.data();
+    for (vector4& p : points) {
+        p = vector4(at[0], at[1], at[2], at[3]);
+        at += 4;
+    }
+    return points;
+}
+
+// A section, and the arrays made from it on first use.
+struct section_arrays {
+    section value;
+    std::optional<std::vector<std::int64_t>> face_indices;
+    std::optional<std::vector<std::int64_t>> triangles;
+    std::optional<std::vector<std::int64_t>> shell_of_face;
+    std::optional<std::vector<std::int64_t>> classes;
+};
+
+section_arrays& arrays_of(py::handle self) { return self.cast<section_arrays&>(); }
+
+// A read-only array over memory that the section owns, keeping it alive.
+template <typename T>
+py::array view(py::handle owner, const T* data, std::vector<py::ssize_t> shape,
+               std::vector<py::ssize_t> strides) {
+    py::array a(py::dtype::of<T>(), std::move(shape), std::move(strides), data, owner);
+    a.attr("setflags")(py::arg("write") = false);
+    return a;
+}
+
+template <typename T>
+py::array flat_view(py::handle owner, const std::vector<T>& values) {
+    return view(owner, values.data(), {static_cast<py::ssize_t>(values.size())},
+                {static_cast<py::ssize_t>(sizeof(T))});
+}
+
+// A member of every shell, as a strided view of the shell list: the cell
+// numbers' unsigned words read as int64 (every number is far below 2^63).
+template <typename Out, typename Member>
+py::array shell_view(py::handle owner, const std::vector<section_shell>& shells,
+                     Member section_shell::*member) {
+    static_assert(sizeof(Member) == sizeof(Out));
+    const Out* first =
+        shells.empty() ? nullptr : reinterpret_cast<const Out*>(&(shells.front().*member));
+    return view(owner, first, {static_cast<py::ssize_t>(shells.size())},
+                {static_cast<py::ssize_t>(sizeof(section_shell))});
+}
+
+template <typename Make>
+const std::vector<std::int64_t>& made(std::optional<std::vector<std::int64_t>>& slot, Make make) {
+    if (!slot)
+        slot = make();
+    return *slot;
+}
+
+py::array vertices_of(py::handle self) {
+    const std::vector<vector3>& vertices = arrays_of(self).value.vertices;
+    return view(self, vertices.empty() ? nullptr : &vertices.front().x,
+                {static_cast<py::ssize_t>(vertices.size()), 3},
+                {static_cast<py::ssize_t>(sizeof(vector3)), sizeof(double)});
+}
+
+py::array face_starts_of(py::handle self) {
+    const std::vector<std::size_t>& starts = arrays_of(self).value.face_starts;
+    // Every start is far below 2^63: the unsigned words read as int64.
+    return view(self, reinterpret_cast<const std::int64_t*>(starts.data()),
+                {static_cast<py::ssize_t>(starts.size())}, {sizeof(std::int64_t)});
+}
+
+py::array face_indices_of(py::handle self) {
+    section_arrays& s = arrays_of(self);
+    return flat_view(self, made(s.face_indices, [&] {
+        return std::vector<std::int64_t>(s.value.face_indices.begin(), s.value.face_indices.end());
+    }));
+}
+
+py::array triangles_of(py::handle self) {
+    section_arrays& s = arrays_of(self);
+    const std::vector<std::int64_t>& corners = made(s.triangles, [&] {
+        std::vector<std::array<int, 3>> triangles;
+        s.value.triangles(triangles);
+        std::vector<std::int64_t> out;
+        out.reserve(3 * triangles.size());
+        for (const std::array<int, 3>& t : triangles)
+            out.insert(out.end(), t.begin(), t.end());
+        return out;
+    });
+    return view(self, corners.data(), {static_cast<py::ssize_t>(corners.size() / 3), 3},
+                {3 * sizeof(std::int64_t), sizeof(std::int64_t)});
+}
+
+py::array shell_of_face_of(py::handle self) {
+    section_arrays& s = arrays_of(self);
+    return flat_view(self, made(s.shell_of_face, [&] {
+        std::vector<std::int64_t> out;
+        out.reserve(s.value.face_count());
+        for (std::size_t shell = 0; shell < s.value.shells.size(); shell++)
+            out.resize(s.value.face_end(shell), static_cast<std::int64_t>(shell));
+        return out;
+    }));
+}
+
+py::array classes_of(py::handle self) {
+    section_arrays& s = arrays_of(self);
+    return flat_view(self, made(s.classes, [&] {
+        std::vector<std::int64_t> out;
+        out.reserve(s.value.shells.size());
+        for (const section_shell& shell : s.value.shells)
+            out.push_back(shell.texture_class);
+        return out;
+    }));
+}
+
+std::string section_repr(const section_arrays& s) {
+    return "<quorvel.Section: " + std::to_string(s.value.shells.size()) + " shells, " +
+           std::to_string(s.value.vertices.size()) + " vertices, " +
+           std::to_string(s.value.face_count()) + " faces>";
+}
+
+std::string object_repr(const object& o) {
+    if (!o.is_packing())
+        return "<quorvel.Object: a polytope of " + std::to_string(o.shape().vertices.size()) +
+               " vertices and " + std::to_string(o.shape().facets.size()) + " facets>";
+    return "<quorvel.Object: packing('" + std::string(describe(o.kind()).name) +
+           "', width=" + std::to_string(o.width()) + ")>";
+}
+
+} // namespace
+
+} // namespace quorvel
+
+PYBIND11_MODULE(quorvel, m) {
+    using namespace quorvel;
+    using namespace pybind11::literals;
+
+    m.doc() = "Cuts packings of 4D cells and single 4D polytopes with a hyperplane; the 3D "
+              "section comes back as numpy arrays and can be saved as a mesh file.";
+    m.attr("__version__") = QUORVEL_MODULE_VERSION;
+    py::register_exception_translator(translate_errors);
+
+    py::class_<object>(m, "Object", "What is cut: a packing of 4D cells or one convex polytope.")
+        .def_property_readonly("is_packing", &object::is_packing)
+        .def_property_readonly(
+            "kind",
+            [](const object& o) -> py::object {
+                if (!o.is_packing())
+                    return py::none();
+                return py::str(std::string(describe(o.kind()).name));
+            },
+            "The packing's kind, None for a polytope.")
+        .def_property_readonly(
+            "width",
+            [](const object& o) -> py::object {
+                if (!o.is_packing())
+                    return py::none();
+                return py::int_(o.width());
+            },
+            "The packing's width, None for a polytope.")
+        .def("__repr__", &object_repr);
+
+    py::class_<section_arrays>(m, "Section",
+                               "The section solids as closed shells, in cell order; the arrays "
+                               "are read-only views that keep the section alive.")
+        .def_property_readonly("vertices", &vertices_of, "(V, 3) float64: every shell's vertices.")
+        .def_property_readonly("face_starts", &face_starts_of,
+                               "(F + 1,) int64: face k is "
+                               "face_indices[face_starts[k]:face_starts[k + 1]].")
+        .def_property_readonly("face_indices", &face_indices_of,
+                               "int64: the faces' vertex indices, counter-clockwise seen "
+                               "from outside.")
+        .def_property_readonly("triangles", &triangles_of,
+                               "(T, 3) int64: the faces split into the triangles of the STL file.")
+        .def_property_readonly("shell_of_face", &shell_of_face_of, "(F,) int64: each face's shell.")
+        .def_property_readonly(
+            "cells",
+            [](py::handle self) {
+                return shell_view<std::int64_t>(self, arrays_of(self).value.shells,
+                                                &section_shell::cell);
+            },
+            "(S,) int64: each shell's source cell number.")
+        .def_property_readonly("classes", &classes_of, "(S,) int64: each shell's texture class, 1 or 2.")
+        .def_property_readonly(
+            "volumes",
+            [](py::handle self) {
+                return shell_view<double>(self, arrays_of(self).value.shells,
+                                          &section_shell::volume);
+            },
+            "(S,) float64: each shell's volume.")
+        .def(
+            "save",
+            [](const section_arrays& s, py::handle path, bool cell_colours) {
+                const std::string name = file_name_of(path);
+                const py::gil_scoped_release unlocked;
+                write_mesh_file(name, s.value,
+                                cell_colours ? mesh_colours::cells : mesh_colours::classes);
+            },
+            "path"_a, py::kw_only(), "cell_colours"_a = false,
+            "Writes the section as a mesh file, its format chosen by the extension (.off .obj "
+            ".stl .glb), with the same bytes as quorvel -S (with cell_colours, as -S -C).")
+        .def("__repr__", &section_repr);
+
+    m.def(
+        "packing",
+        [](const std::string& kind, py::handle width) {
+            return object::packing(kind_named(kind), width_of(width));
+        },
+        "kind"_a, "width"_a = 3,
+        "A packing of width**4 cells: \"hypercubes\", \"24-cells\", \"pair\" (the two-cell "
+        "arrangement) or \"16-cells\".");
+
+    m.def(
+        "polytope",
+        [](py::handle what) {
+            if (is_path(what)) {
+                const std::string name = file_name_of(what);
+                const py::gil_scoped_release unlocked;
+                return object::polytope(name);
+            }
+            const std::vector<vector4> points = points_of(what);
+            const py::gil_scoped_release unlocked;
+            return object::polytope(std::span<const vector4>(points));
+        },
+        "what"_a,
+        "One convex polytope: a built-in name, a file of 4D points (one a line), or the hull "
+        "of an (N, 4) array of points.");
+
+    m.def(
+        "cut_range",
+        [](const object& what, py::handle normal, py::handle point) {
+            const vector4 n = vector4_of(normal, "normal");
+            const vector4 p = vector4_of(point, "point");
+            cut_range range{};
+            {
+                const py::gil_scoped_release unlocked;
+                range = cut_range_of(what, p, n);
+            }
+            return py::make_tuple(range.from, range.to);
+        },
+        "obj"_a, "normal"_a, "point"_a = py::make_tuple(0, 0, 0, 0),
+        "(lo, hi): the offsets along the unit normal, from the point, over which the cut "
+        "meets the object (as quorvel -R).");
+
+    m.def(
+        "slice",
+        [](const object& what, py::handle point, py::handle normal, double offset,
+           bool fix_origin) {
+            cut where;
+            where.point = vector4_of(point, "point");
+            where.normal = vector4_of(normal, "normal");
+            where.offset = offset_of(offset);
+            where.fix_origin = fix_origin;
+            section_arrays out;
+            {
+                const py::gil_scoped_release unlocked;
+                out.value = slice(what, where);
+            }
+            return out;
+        },
+        "obj"_a, "point"_a, "normal"_a, "offset"_a = 0.0, py::kw_only(), "fix_origin"_a = false,
+        "The section of the object by the hyperplane through the point with the normal, moved "
+        "by offset along the unit normal (as quorvel -t; fix_origin as -f).");
+}

@@ -1,0 +1,285 @@
+"""The Python module against the command line: the same sections with the
+same bytes, arrays that match its mesh files, and its error messages."""
+
+import concurrent.futures
+import gc
+import math
+import pathlib
+
+import numpy as np
+import pytest
+
+import quorvel
+
+POINT = (0, 0, 0, 0.5)
+NORMAL = (1, 2, 3, 4)
+FORMATS = ("off", "obj", "stl", "glb")
+ARRAYS = ("vertices", "face_starts", "face_indices", "triangles", "shell_of_face", "cells", "classes", "volumes")
+
+
+def operand(v):
+    return ",".join(repr(float(x)) for x in v)
+
+
+def write_points(path, points, comment=""):
+    lines = [comment] + [", ".join(repr(float(x)) for x in p) for p in points]
+    path.write_text("\n".join(lines) + "\n")
+    return path
+
+
+def random_points(tmp_path):
+    points = np.random.default_rng(7).normal(size=(40, 4))
+    return quorvel.polytope(points), ["-P", write_points(tmp_path / "random.txt", points)]
+
+
+def file_points(tmp_path):
+    # The 24-cell's vertices: permutations of (±1, ±1, 0, 0).
+    corners = [p for p in np.ndindex(3, 3, 3, 3) if sum(c != 1 for c in p) == 2]
+    path = write_points(tmp_path / "24.txt", np.array(corners) - 1.0, "# the 24-cell")
+    return quorvel.polytope(path), ["-P", path]
+
+
+# Each kind of object, and the command line's options for the same object.
+OBJECTS = {
+    "hypercubes": lambda _: (quorvel.packing("hypercubes", width=3), ["-p", 1, "-n", 3]),
+    "24-cells": lambda _: (quorvel.packing("24-cells", width=2), ["-p", 2, "-n", 2]),
+    "pair": lambda _: (quorvel.packing("pair"), ["-p", 3]),
+    "16-cells": lambda _: (quorvel.packing("16-cells", width=2), ["-p", 4, "-n", 2]),
+    "600-cell": lambda _: (quorvel.polytope("600-cell"), ["-P", "600-cell"]),
+    "points": random_points,
+    "file": file_points,
+}
+
+# Object, cut, and the command line's options for the same cut.
+CUTS = [
+    ("hypercubes", dict(point=POINT, normal=NORMAL), []),
+    ("24-cells", dict(point=POINT, normal=NORMAL), []),
+    ("pair", dict(point=(0, 0, 0, 0), normal=NORMAL, offset=0.25), ["-t", 0.25]),
+    ("16-cells", dict(point=(0.3, 0, 0, 0.5), normal=(1, 1, 0, 2), fix_origin=True), ["-f"]),
+    ("600-cell", dict(point=POINT, normal=NORMAL), []),
+    ("points", dict(point=(0.1, 0, 0, 0), normal=(1, -1, 2, 1)), []),
+    ("file", dict(point=(0, 0, 0, 0.5), normal=(0, 0, 1, 1)), []),
+    ("600-cell", dict(point=(0, 0, 0, 9), normal=(0, 0, 0, 1)), []),  # misses it: no shells
+]
+
+
+def read_obj(path):
+    """The vertices, faces, each face's shell and each shell's material."""
+    vertices, faces, shell_of_face, materials = [], [], [], []
+    for line in path.read_text().splitlines():
+        word, *rest = line.split() or [""]
+        if word == "o":
+            materials.append(None)
+        elif word == "usemtl":
+            materials[-1] = rest[0]
+        elif word == "v":
+            vertices.append([float(x) for x in rest])
+        elif word == "f":
+            faces.append([int(x) - 1 for x in rest])
+            shell_of_face.append(len(materials) - 1)
+    return np.array(vertices).reshape(-1, 3), faces, shell_of_face, materials
+
+
+def read_stl_triangles(path):
+    data = path.read_bytes()
+    count = int.from_bytes(data[80:84], "little")
+    record = np.dtype([("normal", "<f4", 3), ("corners", "<f4", (3, 3)), ("attribute", "<u2")])
+    return np.frombuffer(data, record, count, 84)["corners"]
+
+
+def shell_volumes(vertices, faces, shell_of_face, shells):
+    """Each shell's volume by the divergence theorem over its faces' fans."""
+    volumes = [0.0] * shells
+    for face, shell in zip(faces, shell_of_face):
+        a = vertices[face[0]]
+        for b, c in zip(vertices[face[1:-1]], vertices[face[2:]]):
+            volumes[shell] += np.dot(a, np.cross(b, c)) / 6
+    return volumes
+
+
+@pytest.mark.parametrize("name, cut, cut_options", CUTS, ids=[f"{c[0]}-{i}" for i, c in enumerate(CUTS)])
+def test_section_is_the_command_lines(name, cut, cut_options, tmp_path, quorvel_cli):
+    obj, object_options = OBJECTS[name](tmp_path)
+    s = quorvel.slice(obj, **cut)
+    arguments = [*object_options, *cut_options, "-o", "/dev/null", operand(cut["point"]), operand(cut["normal"])]
+
+    # The same name in two directories: an OBJ file names its MTL file.
+    cli, py = tmp_path / "cli", tmp_path / "py"
+    cli.mkdir(), py.mkdir()
+    for ext in FORMATS:
+        done = quorvel_cli("-S", cli / f"section.{ext}", *arguments)
+        assert done.returncode == 0, done.stderr
+        s.save(py / f"section.{ext}")
+        assert (py / f"section.{ext}").read_bytes() == (cli / f"section.{ext}").read_bytes(), ext
+    assert (py / "section.mtl").read_text() == (cli / "section.mtl").read_text()
+
+    vertices, faces, shell_of_face, materials = read_obj(cli / "section.obj")
+    assert len(s.cells) == len(s.classes) == len(s.volumes) == len(materials)
+    assert np.array_equal(s.vertices, vertices)
+    starts = s.face_starts
+    assert [list(s.face_indices[a:b]) for a, b in zip(starts[:-1], starts[1:])] == faces
+    assert list(s.shell_of_face) == shell_of_face
+    assert list(s.classes) == [int(m.removeprefix("tx")) for m in materials]
+    assert s.volumes == pytest.approx(shell_volumes(vertices, faces, shell_of_face, len(materials)), rel=1e-9)
+    assert np.array_equal(s.vertices[s.triangles].astype(np.float32), read_stl_triangles(cli / "section.stl"))
+    # Shells come in cell order, a cell that the cut shares with a neighbour
+    # through a facet giving one for each of the two.
+    assert np.all(np.diff(s.cells) >= 0)
+    if not obj.is_packing:
+        assert set(s.cells) <= {0}
+
+
+TESSERACT = [[x, y, z, w] for x in (-1, 1) for y in (-1, 1) for z in (-1, 1) for w in (-1, 1)]
+
+
+# Sections worked out by hand. The tesseract is [-1, 1]^4; the 16-cell's
+# vertices are ±2 along each axis. The width-2 hypercubes have edge 2 and
+# their centres ±1, numbered with x the slowest, w the fastest, -1 first.
+@pytest.mark.parametrize("obj, point, normal, cells, volume", [
+    ("tesseract", (0, 0, 0, 0), (0, 0, 0, 1), [0], 8.0),                # the cube [-1, 1]^3
+    ("tesseract", (0, 0, 0, 0), (1, 1, 1, 1), [0], 32 / 3),             # an octahedron of edge 2√2
+    ("16-cell", (0, 0, 0, 1), (0, 0, 0, 1), [0], 4 / 3),                # the octahedron of radius 1
+    (TESSERACT, (0, 0, 0, 0), (0, 0, 1, 1), [0], 8 * math.sqrt(2)),     # a square times 2√2
+    (2, (0.5, 0, 0, 0), (1, 0, 0, 0), range(8, 16), 8.0),               # the cells with x > 0
+    (2, (0, 0, 0, 0.5), (0, 0, 0, 1), range(1, 16, 2), 8.0),            # the cells with w > 0
+])
+def test_sections_by_hand(obj, point, normal, cells, volume):
+    what = quorvel.packing("hypercubes", width=obj) if isinstance(obj, int) else quorvel.polytope(obj)
+    s = quorvel.slice(what, point, normal)
+    assert list(s.cells) == list(cells)
+    assert s.volumes == pytest.approx([volume] * len(cells), rel=1e-12)
+    if not what.is_packing:
+        assert list(s.classes) == [1]
+
+
+def test_arrays():
+    s = quorvel.slice(quorvel.packing("hypercubes", width=3), POINT, NORMAL)
+    shells, faces = len(s.volumes), len(s.shell_of_face)
+    assert shells > 1
+    expected = {
+        "vertices": ((len(s.vertices), 3), np.float64),
+        "face_starts": ((faces + 1,), np.int64),
+        "face_indices": ((s.face_starts[-1],), np.int64),
+        "triangles": ((int(np.sum(np.diff(s.face_starts) - 2)), 3), np.int64),
+        "shell_of_face": ((faces,), np.int64),
+        "cells": ((shells,), np.int64),
+        "classes": ((shells,), np.int64),
+        "volumes": ((shells,), np.float64),
+    }
+    for name, (shape, dtype) in expected.items():
+        a = getattr(s, name)
+        assert (a.shape, a.dtype) == (shape, dtype), name
+        assert np.shares_memory(a, getattr(s, name)), f"{name} is copied on each access"
+        with pytest.raises(ValueError):
+            a[...] = 0
+    assert s.face_starts[0] == 0
+    assert s.face_indices.min() == 0 and s.face_indices.max() == len(s.vertices) - 1
+    assert set(s.classes) == {1, 2}
+    assert np.all(s.volumes > 0)
+
+
+def test_empty_section_arrays():
+    s = quorvel.slice(quorvel.polytope("5-cell"), (0, 0, 0, 5), (0, 0, 0, 1))
+    assert {name: getattr(s, name).shape for name in ARRAYS} == {
+        "vertices": (0, 3), "face_starts": (1,), "face_indices": (0,), "triangles": (0, 3),
+        "shell_of_face": (0,), "cells": (0,), "classes": (0,), "volumes": (0,)}
+
+
+def test_arrays_keep_their_section_alive():
+    s = quorvel.slice(quorvel.packing("24-cells", width=2), POINT, NORMAL)
+    arrays = {name: getattr(s, name) for name in ARRAYS}
+    assert all(a.base is s for a in arrays.values())
+    copies = {name: a.copy() for name, a in arrays.items()}
+    del s
+    gc.collect()
+    # Other sections take the memory that a freed one would have left.
+    others = [quorvel.slice(quorvel.packing("24-cells", width=2), (0, 0, 0, t), NORMAL) for t in range(4)]
+    assert others and all(np.array_equal(arrays[name], copies[name]) for name in ARRAYS)
+
+
+def test_inputs_of_any_sequence_type():
+    obj = quorvel.packing("pair", width=np.int64(3))
+    by_tuple = quorvel.slice(obj, POINT, NORMAL)
+    for point, normal in [(list(POINT), np.array(NORMAL, dtype=np.int32)),
+                          (np.array(POINT, dtype=np.float32), range(1, 5))]:
+        assert np.array_equal(quorvel.slice(obj, point, normal).vertices, by_tuple.vertices)
+    assert (obj.is_packing, obj.kind, obj.width) == (True, "pair", 3)
+
+
+def test_slices_in_threads_are_the_slices_alone():
+    obj = quorvel.packing("24-cells", width=3)
+    points = [(0, 0, 0, t / 4) for t in range(8)]
+    alone = [quorvel.slice(obj, p, NORMAL).vertices for p in points]
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        together = list(pool.map(lambda p: quorvel.slice(obj, p, NORMAL).vertices, points))
+    assert all(np.array_equal(a, b) for a, b in zip(alone, together))
+
+
+def test_cut_range(quorvel_cli):
+    # The tesseract reaches ±2 along (1, 1, 1, 1)/2.
+    assert quorvel.cut_range(quorvel.polytope("tesseract"), (1, 1, 1, 1)) == pytest.approx((-2, 2), rel=1e-15)
+    obj = quorvel.packing("24-cells", width=3)
+    done = quorvel_cli("-p", 2, "-R", operand(POINT), operand(NORMAL))
+    assert quorvel.cut_range(obj, NORMAL, point=POINT) == tuple(map(float, done.stdout.split()))
+
+
+def cli_message(done):
+    assert done.returncode != 0 and done.stderr.startswith("quorvel: error: "), done.stderr
+    return done.stderr.removeprefix("quorvel: error: ").rstrip("\n")
+
+
+CUBES = quorvel.packing("hypercubes", width=2)
+CUT = (operand(POINT), operand(NORMAL))
+
+
+# A mistake in Python, the same mistake on the command line, and what is
+# raised, with the command line's message.
+@pytest.mark.parametrize("call, arguments, raised", [
+    (lambda _: quorvel.packing("hypercubes", width=0), ["-n", 0], ValueError),
+    (lambda _: quorvel.packing("hypercubes", width=2**31), ["-n", 2**31], ValueError),
+    (lambda _: quorvel.slice(quorvel.packing("hypercubes", width=2**31 - 2), POINT, NORMAL),
+     ["-n", 2**31 - 2, *CUT], ValueError),
+    (lambda _: quorvel.polytope("nonesuch"), ["-P", "nonesuch"], ValueError),
+    (lambda _: quorvel.polytope(""), ["-P", ""], ValueError),
+    (lambda _: quorvel.polytope(pathlib.Path("/")), ["-P", "/"], IsADirectoryError),
+    (lambda tmp: quorvel.polytope(tmp / "bad.txt"), ["-P", "{tmp}/bad.txt"], ValueError),
+    (lambda tmp: quorvel.polytope(tmp / "flat.txt"), ["-P", "{tmp}/flat.txt"], ValueError),
+    (lambda _: quorvel.slice(CUBES, (0, 0, 0), NORMAL), ["0,0,0", CUT[1]], ValueError),
+    (lambda _: quorvel.slice(CUBES, (math.nan, 0, 0, 0), NORMAL), ["nan,0,0,0", CUT[1]], ValueError),
+    (lambda _: quorvel.slice(CUBES, POINT, (1, math.inf, 0, 0)), [CUT[0], "1,1e999,0,0"], ValueError),
+    (lambda _: quorvel.slice(CUBES, POINT, NORMAL, offset=-math.inf), ["-t", "-1e999", *CUT], ValueError),
+    (lambda _: quorvel.slice(CUBES, POINT, NORMAL, offset=math.nan), ["-t", "nan", *CUT], ValueError),
+    (lambda _: quorvel.slice(CUBES, POINT, (1, 0, 0, 0), offset=1, fix_origin=True),
+     ["-f", "-t", 1, CUT[0], "1,0,0,0"], ValueError),
+    (lambda _: quorvel.cut_range(CUBES, (0, 0, 0)), ["-R", "0,0,0,0", "0,0,0"], ValueError),
+    (lambda tmp: quorvel.slice(CUBES, POINT, NORMAL).save(tmp / "x.txt"),
+     ["-S", "{tmp}/x.txt", *CUT], ValueError),
+    (lambda _: quorvel.slice(CUBES, POINT, NORMAL).save("/nonexistent/x.stl"),
+     ["-S", "/nonexistent/x.stl", "-o", "/dev/null", *CUT], FileNotFoundError),
+])
+def test_errors_are_the_command_lines(call, arguments, raised, tmp_path, quorvel_cli):
+    (tmp_path / "bad.txt").write_text("1 2 3 4\n1 2 3\n")
+    write_points(tmp_path / "flat.txt", [p[:3] + [0] for p in TESSERACT])
+    expected = cli_message(quorvel_cli(*(str(a).format(tmp=tmp_path) for a in arguments)))
+    with pytest.raises(raised) as caught:
+        call(tmp_path)
+    assert str(caught.value) == expected
+
+
+def test_errors_of_python_inputs(tmp_path, quorvel_cli):
+    with pytest.raises(ValueError, match="^kind: 'cubes' is not a packing: hypercubes, 24-cells, pair, 16-cells$"):
+        quorvel.packing("cubes")
+    with pytest.raises(ValueError, match=r"^option -P: the points must be an array of shape \(N, 4\)$"):
+        quorvel.polytope(np.zeros((5, 3)))
+    with pytest.raises(ValueError, match="^option -P: "):
+        quorvel.polytope(np.array(TESSERACT) * [1, 1, 1, math.nan])
+    with pytest.raises(ValueError, match="^point: didn't find four numbers$"):
+        quorvel.slice(CUBES, "0,0,0,0", NORMAL)
+    with pytest.raises(TypeError):
+        quorvel.packing("hypercubes", width=2.5)
+    # Too few points: the message of a file with them, less the file's name.
+    few = write_points(tmp_path / "few.txt", TESSERACT[:3])
+    expected = cli_message(quorvel_cli("-P", few)).replace(f"file '{few}': ", "")
+    with pytest.raises(ValueError) as caught:
+        quorvel.polytope(TESSERACT[:3])
+    assert str(caught.value) == expected

@@ -1,0 +1,212 @@
+#include "option_table.h"
+
+#include "qv_opts.h"
+
+#include "../core/message_buffer.h"
+#include "../core/value_readers.h"
+#include "../geom/mesh_writer.h"
+
+#include <array>
+#include <climits>
+#include <cstdio>
+
+namespace quorvel {
+
+namespace {
+
+using result = std::optional<int>;
+
+result usage_to_stderr(qv_opts& opts, const char*, std::string_view) {
+    return opts.print_usage(stderr) ? 0 : 1;
+}
+result usage_to_stdout(qv_opts& opts, const char*, std::string_view) {
+    return opts.print_usage(stdout) ? 0 : 1;
+}
+result version(qv_opts& opts, const char*, std::string_view) {
+    return opts.print_version() ? 0 : 1;
+}
+
+// An option that only sets a flag, or only names a file.
+template <bool qv_opts::*flag>
+result set_flag(qv_opts& opts, const char*, std::string_view) {
+    opts.*flag = true;
+    return std::nullopt;
+}
+template <std::string qv_opts::*name>
+result set_name(qv_opts& opts, const char* arg, std::string_view) {
+    opts.*name = arg;
+    return std::nullopt;
+}
+
+// -n and -p: a whole number from low to high, which chooses a packing (and so
+// excludes -P).
+result packing_number(qv_opts& opts, const char* arg, std::string_view context, int& value,
+                      int low, int high, const char* out_of_range) {
+    char msg[msg_buf_size];
+    if (!read_int(arg, value, msg))
+        return opts.error(msg, context);
+    if (value < low || value > high)
+        return opts.error(out_of_range, context);
+    opts.packing_chosen = true;
+    return std::nullopt;
+}
+result width(qv_opts& opts, const char* arg, std::string_view context) {
+    return packing_number(opts, arg, context, opts.pack_width, 1, INT_MAX,
+                          "pack width must be a minimum of 1");
+}
+// 3 selects the two-cell test arrangement, which the usage text does not
+// advertise; 4 is the 16-cell honeycomb.
+result pack_type(qv_opts& opts, const char* arg, std::string_view context) {
+    return packing_number(opts, arg, context, opts.pack_type, 1, 4, "pack type can be 1 or 2");
+}
+result mesh(qv_opts& opts, const char* arg, std::string_view context) {
+    const mesh_format_result format = mesh_format_of(arg);
+    if (!format.ok())
+        return opts.error(format.error, context);
+    opts.mesh_file = arg;
+    return std::nullopt;
+}
+result polytope(qv_opts& opts, const char* arg, std::string_view context) {
+    if (*arg == '\0')
+        return opts.error("needs a polytope name or a file name", context);
+    opts.polytope = arg;
+    return std::nullopt;
+}
+result offset(qv_opts& opts, const char* arg, std::string_view context) {
+    char msg[msg_buf_size];
+    if (!read_double(arg, opts.offset, msg))
+        return opts.error(msg, context);
+    return std::nullopt;
+}
+
+// The rows stand in the usage text's order, which is older than the long
+// names: -p's line for type 4 stands apart, after -S. To add an option, add
+// its row where its usage line belongs (before the last line, which points to
+// the man page), for example
+//     option_row{'N', "no-scene", nullptr, "write no scene", set_flag<&qv_opts::no_scene>},
+// or for a long name alone, whose value the scanner numbers beyond every byte,
+//     option_row{'\0', "mesh-gap", "gap", "...", mesh_gap},
+// then give it a tag under OPTIONS in man/quorvel.1 that names its letter and
+// long name, and an entry in render/quorvel-common.sh's letters and long
+// names: a test checks both.
+constexpr std::array rows{
+    option_row{'h', nullptr, nullptr, "this help message", usage_to_stderr},
+    option_row{'n', "width", "wdth", "width of hypercube packing (default: 3)", width},
+    option_row{'f', "fix-origin", nullptr, "fix slice point at the origin",
+               set_flag<&qv_opts::fix_origin>},
+    option_row{'p', "pack-type", "type", "pack type, 1 hypercubes (default), 2 24-cells",
+               pack_type},
+    option_row{'o', "output", "file",
+               "write output to file (default: write to standard output)",
+               set_name<&qv_opts::out_file>},
+    option_row{'O', "off", "file", "write projected cells to an OFF file",
+               set_name<&qv_opts::off_file>},
+    option_row{'S', "mesh", "file",
+               "write the section solids to a mesh file (.off .obj .stl .glb)", mesh},
+    option_row{'\0', nullptr, nullptr,
+               "  -p 4      pack type 4, 16-cells: the alternated hypercube packing", nullptr},
+    option_row{'P', "polytope", "poly",
+               "slice one convex polytope instead of a packing: 5-cell,\n"
+               "8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,\n"
+               "or a file of 4d points, one a line (not with -p or -n)",
+               polytope},
+    option_row{'b', "bound", nullptr, "bound each section solid by a box (quicker to render)",
+               set_flag<&qv_opts::bound_solids>},
+    option_row{'R', "range", nullptr,
+               "write the range of offsets along the normal that meet the\n"
+               "packing, \"from to\", instead of the scene",
+               set_flag<&qv_opts::print_range>},
+    option_row{'t', "offset", "off",
+               "move the cut by off along the normal (an offset of -R's range)", offset},
+    option_row{'E', "edges", nullptr, "draw the edges of each section",
+               set_flag<&qv_opts::section_edges>},
+    option_row{'C', "colours", nullptr,
+               "colour each section on its own, neighbours differently",
+               set_flag<&qv_opts::cell_colours>},
+    option_row{'N', "no-scene", nullptr, "write no scene: only the -O and -S files",
+               set_flag<&qv_opts::no_scene>},
+    option_row{'\0', "help", nullptr, nullptr, usage_to_stdout},
+    option_row{'\0', "version", nullptr, nullptr, version},
+    option_row{'\0', nullptr, nullptr,
+               "  --help, --version and a long form of each option: see quorvel(1)", nullptr},
+};
+
+// The scanner's value for a row with a long name alone: beyond every byte.
+constexpr int long_only_base = 256;
+
+// The width of the usage text's column of names.
+constexpr std::size_t name_column = 12;
+
+} // namespace
+
+std::span<const option_row> option_rows() { return rows; }
+
+const option_row* option_row_of(int scanned) {
+    if (scanned >= long_only_base) {
+        const std::size_t index = static_cast<std::size_t>(scanned - long_only_base);
+        return index < rows.size() && rows[index].letter == '\0' && rows[index].handle
+                   ? &rows[index]
+                   : nullptr;
+    }
+    for (const option_row& row : rows)
+        if (row.letter != '\0' && row.letter == scanned && row.handle)
+            return &row;
+    return nullptr;
+}
+
+std::string short_options() {
+    std::string letters = ":";
+    for (const option_row& row : rows)
+        if (row.letter != '\0' && row.handle) {
+            letters += row.letter;
+            if (row.arg_name)
+                letters += ':';
+        }
+    return letters;
+}
+
+std::vector<::option> long_options() {
+    std::vector<::option> longs;
+    for (std::size_t i = 0; i < rows.size(); i++) {
+        const option_row& row = rows[i];
+        if (row.long_name && row.handle)
+            longs.push_back({row.long_name, row.arg_name ? required_argument : no_argument,
+                             nullptr,
+                             row.letter != '\0' ? row.letter
+                                                : long_only_base + static_cast<int>(i)});
+    }
+    longs.push_back({nullptr, 0, nullptr, 0});
+    return longs;
+}
+
+std::string usage_lines() {
+    std::string text;
+    for (const option_row& row : rows) {
+        if (!row.usage)
+            continue;
+        if (!row.handle) {
+            text.append(row.usage).append("\n");
+            continue;
+        }
+        // "  -n <wdth> " or "  --mesh-gap <gap>  ": the names, then the
+        // first line; the later lines are indented to the same column.
+        std::string names = "  ";
+        if (row.letter != '\0')
+            names.append("-").append(1, row.letter);
+        else
+            names.append("--").append(row.long_name);
+        if (row.arg_name)
+            names.append(" <").append(row.arg_name).append(">");
+        names.resize(names.size() < name_column ? name_column : names.size() + 2, ' ');
+        text += names;
+        for (const char* c = row.usage; *c; c++) {
+            text += *c;
+            if (*c == '\n')
+                text.append(name_column, ' ');
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace quorvel

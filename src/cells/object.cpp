@@ -1,0 +1,388 @@
+#include "object.h"
+
+#include "../core/error.h"
+#include "cell24_cell.h"
+#include "centre_lists.h"
+#include "hypercube_cell.h"
+#include "pair_cell.h"
+#include "sixteen_cell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+namespace quorvel {
+
+namespace {
+
+// Counts --------------------------------------------------------------------
+
+std::size_t grid_point_count(int n) {
+    if (n < 1)
+        return 0;
+    const std::size_t side = static_cast<std::size_t>(n);
+    std::size_t count = 1;
+    for (int i = 0; i < 4; i++) {
+        if (count > std::numeric_limits<std::size_t>::max() / side)
+            return 0;
+        count *= side;
+    }
+    return count;
+}
+
+std::size_t hypercube_count(int n) { return grid_point_count(n); }
+std::size_t cell24_count(int n) { return (grid_point_count(n) + 1) / 2; }
+std::size_t pair_count(int) { return 2; }
+
+// Sources -------------------------------------------------------------------
+
+// The centres of the grid packings in the centre lists' order, from a cursor
+// of four grid indices (w fastest) instead of a list. Kept near a plane, each
+// line of cells along w is cut down to its run near the plane.
+class grid_source : public cell_source {
+  public:
+    grid_source(const packing_descriptor& pack, int n)
+        : pack_(pack), n_(n), even_only_(pack.kind == packing_kind::cells_24) {
+        restart();
+    }
+
+    std::uint64_t cell_count() const override { return pack_.cell_count(n_); }
+    void facets(facet_list& facets) const override { pack_.facets(facets); }
+    void bounds(vector4& low, vector4& high) const override { pack_.bounds(n_, low, high); }
+
+    void restart() override {
+        index_[0] = index_[1] = index_[2] = 0;
+        const cell_run run = line_run();
+        index_[3] = run.from - 1;
+        line_end_ = run.to;
+    }
+    void keep_near(const std::optional<cut_plane>& plane) override { near_ = plane; }
+
+    bool next(vertex_list& verts, cell_info& info) override {
+        do {
+            if (!advance())
+                return false;
+        } while (even_only_ && (index_[0] + index_[1] + index_[2] + index_[3]) % 2 != 0);
+        info.centre = centre_at(index_[3]);
+        info.texture = pack_.texture(info.centre, n_);
+        const auto side = static_cast<std::uint64_t>(n_);
+        const std::uint64_t line =
+            (static_cast<std::uint64_t>(index_[0]) * side + static_cast<std::uint64_t>(index_[1])) *
+                side +
+            static_cast<std::uint64_t>(index_[2]);
+        const auto w = static_cast<std::uint64_t>(index_[3]);
+        // Of the 24-cells' grid only the points of even index sum count: with
+        // an odd side they are the even linear indices, with an even side
+        // half of every line.
+        info.number = !even_only_ ? line * side + w
+                      : n_ % 2 != 0 ? (line * side + w) / 2
+                                    : line * (side / 2) + w / 2;
+        pack_.vertices(verts, info.centre);
+        return true;
+    }
+
+  private:
+    vector4 centre_at(int w) const {
+        const vector4 offset = vector4(1.0, 1.0, 1.0, 1.0) * -1.0 * static_cast<double>(n_ - 1);
+        const vector4 grid(index_[0], index_[1], index_[2], w);
+        return grid * 2.0 + offset;
+    }
+
+    // The run of the current line that the walk visits.
+    cell_run line_run() const {
+        if (!near_)
+            return {0, n_};
+        // Hypercube vertices are the box's corners; 24-cell vertices are
+        // (±1, ±1, ±1, ±1) and ±2 along an axis.
+        const vector4& u = near_->unit_normal;
+        const double support =
+            even_only_ ? std::fmax(box_support(u), 2.0 * axis_support(u)) : box_support(u);
+        return near_run(*near_, centre_at(0), 2.0, n_, support);
+    }
+
+    // Steps the cursor; false once it has passed the last grid point.
+    bool advance() {
+        if (++index_[3] < line_end_)
+            return true;
+        while (next_line()) {
+            const cell_run run = line_run();
+            if (run.from < run.to) {
+                index_[3] = run.from;
+                line_end_ = run.to;
+                return true;
+            }
+        }
+        line_end_ = 0; // stays past the end
+        return false;
+    }
+
+    // Steps to the next line along w; false past the last.
+    bool next_line() {
+        if (index_[0] >= n_)
+            return false;
+        for (int axis = 2; axis >= 0; axis--) {
+            if (++index_[axis] < n_)
+                return true;
+            if (axis > 0)
+                index_[axis] = 0;
+        }
+        index_[0] = n_;
+        return false;
+    }
+
+    const packing_descriptor& pack_;
+    int n_;
+    bool even_only_;
+    std::optional<cut_plane> near_;
+    int index_[4];
+    int line_end_ = 0;
+};
+
+// The two fixed cells, whatever the width; the width still chooses the
+// texture parity.
+class pair_source : public cell_source {
+  public:
+    explicit pair_source(int n) : n_(n) {}
+
+    std::uint64_t cell_count() const override { return 2; }
+    void facets(facet_list& facets) const override { cell24_facets(facets); }
+    void bounds(vector4& low, vector4& high) const override {
+        describe(packing_kind::pair).bounds(n_, low, high);
+    }
+    void restart() override { next_ = 0; }
+    bool next(vertex_list& verts, cell_info& info) override {
+        if (next_ >= centres_.size())
+            return false;
+        info.number = next_;
+        info.centre = centres_[next_++];
+        info.texture = texture_index(info.centre, n_);
+        pair_vertices(verts, info.centre);
+        return true;
+    }
+
+  private:
+    int n_;
+    centre_list centres_ = pair_centres(0);
+    std::size_t next_ = 0;
+};
+
+std::unique_ptr<cell_source> hypercube_cells(int n) {
+    return std::make_unique<grid_source>(describe(packing_kind::hypercubes), n);
+}
+std::unique_ptr<cell_source> cell24_cells(int n) {
+    return std::make_unique<grid_source>(describe(packing_kind::cells_24), n);
+}
+std::unique_ptr<cell_source> pair_cells(int n) { return std::make_unique<pair_source>(n); }
+
+// Bounds --------------------------------------------------------------------
+
+void box(double reach, vector4& low, vector4& high) {
+    low = vector4(-reach, -reach, -reach, -reach);
+    high = vector4(reach, reach, reach, reach);
+}
+
+// Hypercube vertices lie 1 from their centres along each axis, 24-cell
+// vertices up to 2.
+void hypercube_bounds(int n, vector4& low, vector4& high) { box((n - 1) + 1.0, low, high); }
+void cell24_bounds(int n, vector4& low, vector4& high) { box((n - 1) + 2.0, low, high); }
+// Both 24-cells have circumradius 2 about the origin (the second is built at
+// (0, 0, 0, 0) and then turned).
+void pair_bounds(int, vector4& low, vector4& high) { box(2, low, high); }
+// Every vertex is a hypercube corner, in [-n, n]^4.
+void sixteen_cell_bounds(int n, vector4& low, vector4& high) { box(n, low, high); }
+
+// Support -------------------------------------------------------------------
+
+double abs_min(const vector4& u) {
+    return std::min({std::fabs(u.x), std::fabs(u.y), std::fabs(u.z), std::fabs(u.w)});
+}
+
+int positive_count(const vector4& u) {
+    int positive = 0;
+    for (int i = 0; i < 4; i++)
+        positive += u[i] > 0;
+    return positive;
+}
+
+// The box [-n, n]^4.
+double hypercube_support(int n, const vector4& u) { return static_cast<double>(n) * box_support(u); }
+
+// The best centre and, beyond it, the best of the cell's vertices,
+// (±1, ±1, ±1, ±1) or ±2 along an axis. The best grid index is n - 1 where u
+// is positive and 0 elsewhere; when that sum of indices is odd, one index
+// steps back, where u is smallest, costing 2|u_i|.
+double cell24_support(int n, const vector4& u) {
+    double centre = static_cast<double>(n - 1) * box_support(u);
+    if ((n - 1) % 2 != 0 && positive_count(u) % 2 != 0)
+        centre -= 2 * abs_min(u);
+    return centre + std::max(box_support(u), 2 * axis_support(u));
+}
+
+// The two cells' vertices, one by one.
+double pair_support(int n, const vector4& u) {
+    vertex_list verts;
+    for (const vector4& centre : pair_centres(n))
+        pair_vertices(verts, centre);
+    double top = -INFINITY;
+    for (const vector4& p : verts)
+        top = std::max(top, dot(u, p));
+    return top;
+}
+
+// The vertices are the kept corners of the grid in [-n, n]^4. The best is the
+// box corner n·sign(u) when it is kept: when n·(its sign sum)/2 is even.
+// Otherwise its neighbours one step of 2 back along an axis are kept; the
+// best steps back where |u| is smallest.
+double sixteen_cell_support(int n, const vector4& u) {
+    double best = static_cast<double>(n) * box_support(u);
+    if ((n % 2 != 0) && (positive_count(u) - 2) % 2 != 0)
+        best -= 2 * abs_min(u);
+    return best;
+}
+
+// Texture -------------------------------------------------------------------
+
+// The kind of cell: 1 on the hypercube centres, 2 around removed corners.
+int sixteen_cell_texture(const vector4& centre, int n) {
+    return std::llround(centre.x + (n - 1)) % 2 == 0 ? 1 : 2;
+}
+
+// Colour --------------------------------------------------------------------
+
+// The palette entry of the cell with this (untransformed) centre in a packing
+// of the type and width, chosen so that any two cells that touch, even at a
+// single vertex, differ; so do their sections wherever they meet.
+//
+// With grid indices k = (centre + width - 1) / 2 (x, y, z, w):
+// - hypercubes: the parities of the four
+//   indices. Touching hypercubes differ by at most 1 in every index and by 1
+//   in some index, so some parity differs. (Sixteen meet at a vertex, so no
+//   palette of fewer colours would do.)
+// - 24-cells, centres with an even index sum: the parities of the x, y and z
+//   indices and the parity of half the index sum. Touching 24-cells differ
+//   by a permutation of (±1, ±1, 0, 0), (±2, 0, 0, 0) or (±1, ±1, ±1, ±1);
+//   the first and last change an x, y or z parity (a change of only the
+//   w index is odd), the middle changes half the sum by 1.
+// - the two-cell arrangement: entries 0 and 1.
+// - 16-cells: sixteen cells meet at a vertex around the hypercube centres and
+//   eight more around removed corners, more than sixteen colours, so here
+//   cells that share a facet differ. Those on the hypercube centres share
+//   facets with their grid neighbours, whose index sum has the other parity,
+//   and with cells on removed corners; they take entries 0 to 7 (the index
+//   sum's parity, then the x and y index parities), the cells on removed
+//   corners, which share facets only with the others, entries 8 to 15.
+
+std::size_t parity(long long v) { return static_cast<std::size_t>(v & 1); }
+
+// The grid indices k = (centre + width - 1) / 2 and their sum.
+long long grid_indices(const vector4& centre, int n, long long (&index)[4]) {
+    long long sum = 0;
+    for (int i = 0; i < 4; i++) {
+        index[i] = std::llround((centre[i] + (n - 1)) / 2.0);
+        sum += index[i];
+    }
+    return sum;
+}
+
+// The parities of the four indices.
+std::size_t hypercube_colour(const vector4& centre, int n) {
+    long long index[4];
+    grid_indices(centre, n, index);
+    return parity(index[0]) + 2 * parity(index[1]) + 4 * parity(index[2]) + 8 * parity(index[3]);
+}
+
+// The parities of the x, y and z indices and of half the index sum.
+std::size_t cell24_colour(const vector4& centre, int n) {
+    long long index[4];
+    const long long sum = grid_indices(centre, n, index);
+    return parity(index[0]) + 2 * parity(index[1]) + 4 * parity(index[2]) + 8 * parity(sum / 2);
+}
+
+// The two cells sit at w = 0 and w = 1 whatever the width.
+std::size_t pair_colour(const vector4& centre, int) {
+    return static_cast<std::size_t>(std::llround(centre.w) & 1);
+}
+
+// Those on the hypercube centres have even coordinates after the shift by
+// width - 1 and take entries 0 to 7, those on the removed corners odd ones and
+// entries 8 to 15.
+std::size_t sixteen_cell_colour(const vector4& centre, int n) {
+    long long index[4];
+    const long long sum = grid_indices(centre, n, index);
+    const long long shifted = std::llround(centre.x + (n - 1));
+    if (shifted % 2 == 0)
+        return parity(sum) + 2 * parity(index[0]) + 4 * parity(index[1]);
+    long long corner[3];
+    for (int i = 0; i < 3; i++)
+        corner[i] = std::llround((centre[i] + n) / 2.0);
+    return 8 + parity(corner[0]) + 2 * parity(corner[1]) + 4 * parity(corner[2]);
+}
+
+constexpr packing_descriptor table[] = {
+    {packing_kind::hypercubes, "hypercubes", hypercube_count, hypercube_cells, hypercube_centres,
+     build_hypercube_cell, hypercube_vertices, hypercube_facets, hypercube_bounds,
+     hypercube_support, texture_index, hypercube_colour},
+    {packing_kind::cells_24, "24-cells", cell24_count, cell24_cells, cell24_centres,
+     build_24cell_cell, cell24_vertices, cell24_facets, cell24_bounds, cell24_support,
+     texture_index, cell24_colour},
+    {packing_kind::pair, "pair", pair_count, pair_cells, pair_centres, build_pair_cell,
+     pair_vertices, cell24_facets, pair_bounds, pair_support, texture_index, pair_colour},
+    {packing_kind::sixteen_cells, "16-cells", sixteen_cell_count, make_sixteen_cell_source,
+     nullptr, nullptr, nullptr, sixteen_cell_facets, sixteen_cell_bounds, sixteen_cell_support,
+     sixteen_cell_texture, sixteen_cell_colour},
+};
+
+} // namespace
+
+std::span<const packing_descriptor> packing_table() { return table; }
+
+const packing_descriptor& describe(packing_kind kind) {
+    return table[static_cast<std::size_t>(kind)];
+}
+
+std::optional<packing_kind> packing_kind_named(std::string_view name) {
+    for (const packing_descriptor& row : table)
+        if (row.name == name)
+            return row.kind;
+    return std::nullopt;
+}
+
+std::unique_ptr<cell_source> make_packing_source(packing_kind kind, int width) {
+    return describe(kind).cells(width);
+}
+
+int texture_index(const vector4& centre, int pack_width) {
+    double s = (centre.y + centre.x) + centre.z;
+    int r = static_cast<int>(round_half_away(s));
+    int a = std::abs(r - (pack_width % 2) + 1);
+    return ((a / 2) % 2) + 1;
+}
+
+object object::packing(packing_kind kind, int width) {
+    if (width < 1)
+        throw error("pack width must be a minimum of 1", "n");
+    object o;
+    o.kind_ = kind;
+    o.width_ = width;
+    return o;
+}
+
+object object::polytope(quorvel::polytope p) {
+    object o;
+    o.shape_ = std::make_shared<const quorvel::polytope>(std::move(p));
+    return o;
+}
+
+std::unique_ptr<cell_source> object::cells() const {
+    if (shape_)
+        return make_polytope_source(*shape_);
+    return make_packing_source(kind_, width_);
+}
+
+std::size_t object::colour_index(const vector4& centre) const {
+    return describe(kind_).colour(centre, width_);
+}
+
+} // namespace quorvel

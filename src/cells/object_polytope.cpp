@@ -1,0 +1,38 @@
+// The polytope objects: apart from the rest of object.cpp because they need
+// the hull (Qhull), which the viewer's WebAssembly module does without.
+
+#include "object.h"
+
+#include "../core/error.h"
+#include "polytope_file.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace quorvel {
+
+object object::polytope(std::string_view name_or_file) {
+    if (name_or_file.empty())
+        throw error("needs a polytope name or a file name", "P");
+    polytope_result p = polytope_from_name_or_file(std::string(name_or_file));
+    if (!p.error.empty()) {
+        if (p.error_number != 0)
+            throw file_error(p.error, p.error_number, "P");
+        throw error(p.error, "P");
+    }
+    object o;
+    o.shape_ = std::make_shared<const quorvel::polytope>(std::move(p.value));
+    return o;
+}
+
+object object::polytope(std::span<const vector4> points) {
+    polytope_result p = convex_hull_polytope(vertex_list(points.begin(), points.end()));
+    if (!p.error.empty())
+        throw error(p.error, "P");
+    object o;
+    o.shape_ = std::make_shared<const quorvel::polytope>(std::move(p.value));
+    return o;
+}
+
+} // namespace quorvel

@@ -1,0 +1,91 @@
+#include "cut_walker.h"
+
+#include <cmath>
+#include <utility>
+
+namespace quorvel {
+
+cut_walker::cut_walker(cell_source& source) : source_(&source) { read_topology(); }
+
+cut_walker::cut_walker(std::unique_ptr<cell_source> source)
+    : owned_(std::move(source)), source_(owned_.get()) {
+    read_topology();
+}
+
+void cut_walker::read_topology() {
+    facet_list facets;
+    source_->facets(facets);
+    source_->restart();
+    source_->next(verts_, info_);
+    source_->restart();
+    topology_ = cell_topology(std::move(facets), verts_.size());
+    verts_.clear();
+}
+
+void cut_walker::start(const xform4& slice, bool near_cut) {
+    slice_ = slice;
+    if (near_cut) {
+        vector4 low, high;
+        source_->bounds(low, high);
+        const double extent = std::fmax(axis_support(low), axis_support(high));
+        source_->keep_near(near_cut_plane(slice, extent));
+    } else {
+        source_->keep_near(std::nullopt);
+    }
+    source_->restart();
+    cell_number_ = 0;
+}
+
+bool cut_walker::next() {
+    verts_.clear();
+    have_points_ = have_planes_ = have_polyhedron_ = false;
+    if (!source_->next(verts_, info_)) {
+        source_->keep_near(std::nullopt);
+        source_->restart();
+        return false;
+    }
+    cell_number_ = info_.number;
+    for (vector4& v : verts_)
+        v = apply(slice_, v);
+    crossed_ = cell_is_crossed(verts_);
+    return true;
+}
+
+const std::vector<vector3>& cut_walker::points() {
+    if (!have_points_) {
+        points_.clear();
+        for (const vector4& v : verts_)
+            points_.emplace_back(v.x, v.y, v.z);
+        have_points_ = true;
+    }
+    return points_;
+}
+
+const plane_list& cut_walker::planes() {
+    if (!have_planes_) {
+        planes_.clear();
+        without_normal_ = crossed_ ? section_planes(verts_, topology_.vertex_sets,
+                                                     apply(slice_, info_.centre), planes_)
+                                   : 0;
+        have_planes_ = true;
+    }
+    return planes_;
+}
+
+std::size_t cut_walker::planes_without_normal() {
+    planes();
+    return without_normal_;
+}
+
+const section_polyhedron& cut_walker::polyhedron() {
+    if (!have_polyhedron_) {
+        if (crossed_)
+            cell_section(verts_, topology_, polyhedron_);
+        else
+            polyhedron_.clear();
+        have_polyhedron_ = true;
+    }
+    return polyhedron_;
+}
+
+} // namespace quorvel

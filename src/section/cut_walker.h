@@ -1,0 +1,94 @@
+#pragma once
+// The one walk over a cell source through a slice transform. Every cut goes
+// through it: the command line's scene, OFF and mesh passes and its finite
+// check, slice(), the viewer's module and its native comparison program.
+//
+// Cell by cell it carries the vertices into the slice frame, tests them with
+// the one crossing rule (cell_is_crossed), and gives, as asked, the points of
+// the projected cell, the section planes and the section polyhedron. Each is
+// worked out once per cell, into buffers reused from cell to cell, so a walk
+// allocates nothing once the buffers have grown.
+//
+//     cut_walker walker(source);
+//     walker.start(slice);
+//     while (walker.next())
+//         if (walker.crossed()) use(walker.polyhedron());
+
+#include "../cells/cell.h"
+#include "../cells/cell_source.h"
+#include "cell_topology.h"
+#include "cut_range.h"
+#include "section_planes.h"
+#include "section_polyhedron.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class cut_walker {
+  public:
+    // Walks the source, which must have a cell and outlive the walker; its
+    // topology is read from the first cell, and the source left restarted.
+    explicit cut_walker(cell_source& source);
+    // The same, owning the source.
+    explicit cut_walker(std::unique_ptr<cell_source> source);
+
+    cut_walker(const cut_walker&) = delete;
+    cut_walker& operator=(const cut_walker&) = delete;
+
+    cell_source& source() { return *source_; }
+    const cell_topology& topology() const { return topology_; }
+    std::uint64_t cell_count() const { return source_->cell_count(); }
+
+    // Goes back to before cell 0 of a walk through the transform. Near the
+    // cut, the walk visits only the cells that may be crossed (for the
+    // packings, found line by line: cell_source::keep_near), and every cell
+    // that is, with the same numbers and in the same order; the others need
+    // every cell.
+    void start(const xform4& slice, bool near_cut = false);
+    // Steps to the next cell; false after the last, which leaves the source
+    // restarted.
+    bool next();
+
+    // The current cell: its number from 0 in the walk over every cell, what its source tells
+    // about it, and its vertices in the slice frame.
+    std::uint64_t cell_number() const { return cell_number_; }
+    const cell_info& info() const { return info_; }
+    const vertex_list& vertices() const { return verts_; }
+    // Whether the hyperplane w = 0 crosses or touches the cell.
+    bool crossed() const { return crossed_; }
+
+    // The vertices' x, y and z: the cell projected into the hyperplane.
+    const std::vector<vector3>& points();
+    // The section planes of a crossed cell (empty for one not crossed).
+    const plane_list& planes();
+    // The number of cut facets that gave no plane for want of a normal.
+    std::size_t planes_without_normal();
+    // The section polyhedron; for a cell not crossed, empty and without
+    // volume.
+    const section_polyhedron& polyhedron();
+
+  private:
+    void read_topology();
+
+    std::unique_ptr<cell_source> owned_;
+    cell_source* source_;
+    cell_topology topology_;
+    xform4 slice_;
+
+    std::uint64_t cell_number_ = 0;
+    bool crossed_ = false;
+    bool have_points_ = false, have_planes_ = false, have_polyhedron_ = false;
+    std::size_t without_normal_ = 0;
+
+    // Reused from cell to cell.
+    vertex_list verts_;
+    cell_info info_;
+    std::vector<vector3> points_;
+    plane_list planes_;
+    section_polyhedron polyhedron_;
+};
+
+} // namespace quorvel

@@ -1,0 +1,166 @@
+#include "slice.h"
+
+#include "../core/error.h"
+#include "../core/slice_frame.h"
+#include "../geom/mesh_writer.h"
+#include "../geom/shell_mesh.h"
+
+#include <cmath>
+#include <memory>
+
+namespace quorvel {
+
+namespace {
+
+bool finite(const vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Whether every number that the outputs would hold for the current cell is
+// finite: its points and, when it is crossed, its planes as the scene writes
+// them.
+bool cell_is_finite(cut_walker& walker) {
+    for (const vector3& p : walker.points())
+        if (!finite(p))
+            return false;
+    if (!walker.crossed())
+        return true;
+    for (const plane& p : walker.planes())
+        if (!finite(p.normal) || !std::isfinite(p.offset()))
+            return false;
+    return true;
+}
+
+// The volume inside a closed shell whose faces run counter-clockwise seen
+// from outside, as the sum of the tetrahedra from its first vertex to the
+// triangles of the faces' fans.
+double shell_volume(const polygon_list& p, std::size_t first_vertex, std::size_t first_face,
+                    std::size_t end_face) {
+    const vector3& o = p.vertices[first_vertex];
+    double six_times = 0.0;
+    for (std::size_t k = first_face; k < end_face; k++) {
+        for_each_fan_triangle(p.face(k), [&](int i, int j, int l) {
+            six_times += dot(p.vertices[i] - o, cross(p.vertices[j] - o, p.vertices[l] - o));
+        });
+    }
+    return six_times / 6.0;
+}
+
+} // namespace
+
+vector4 cut_point(const cut& where) {
+    if (where.offset == 0.0)
+        return where.point;
+    vector4 u = where.normal;
+    normalise(u);
+    if (where.fix_origin) {
+        if (u.w == 0.0)
+            throw error(
+                "with -f the cut moves only with the point's w: the normal needs a w component",
+                "t");
+        return vector4(where.point.x, where.point.y, where.point.z,
+                       where.point.w + where.offset / u.w);
+    }
+    return where.point + u * where.offset;
+}
+
+xform4 slice_transform(const cut& where) {
+    return make_slice_transform(cut_point(where), where.normal, where.fix_origin);
+}
+
+bool walk_is_finite(cut_walker& walker, const xform4& slice) {
+    // The transform is affine, so every vertex lies within the images of the
+    // bounding box's corners; while those stay far from overflow, so does
+    // everything computed from the vertices. Beyond that, every cell is
+    // worked out once to see.
+    vector4 low, high;
+    walker.source().bounds(low, high);
+    double largest = 0.0;
+    for (int corner = 0; corner < 16; corner++) {
+        vector4 p;
+        for (int axis = 0; axis < 4; axis++)
+            p[axis] = (corner >> (3 - axis)) & 1 ? high[axis] : low[axis];
+        const vector4 image = apply(slice, p);
+        for (int axis = 0; axis < 4; axis++) {
+            if (!std::isfinite(image[axis]))
+                return false;
+            largest = std::fmax(largest, std::fabs(image[axis]));
+        }
+    }
+    if (largest < 1e100)
+        return true;
+    walker.start(slice);
+    while (walker.next())
+        if (!cell_is_finite(walker)) {
+            walker.source().restart();
+            return false;
+        }
+    return true;
+}
+
+std::size_t section::vertex_end(std::size_t s) const {
+    return s + 1 < shells.size() ? shells[s + 1].first_vertex : vertices.size();
+}
+
+std::size_t section::face_end(std::size_t s) const {
+    return s + 1 < shells.size() ? shells[s + 1].first_face : face_count();
+}
+
+void section::triangles(std::vector<std::array<int, 3>>& out) const {
+    for (std::size_t k = 0; k < face_count(); k++)
+        for_each_fan_triangle(face(k), [&](int a, int b, int c) { out.push_back({a, b, c}); });
+}
+
+void section::add(std::uint64_t cell, int texture_class, std::size_t colour_index,
+                  const section_polyhedron& polyhedron) {
+    // A facet that the cut shares with a neighbour has volume and so gives a
+    // shell for each of the two cells.
+    if (!polyhedron.has_volume)
+        return;
+    const std::size_t first_vertex = vertices.size(), first_face = face_count();
+    append(polyhedron.vertices, polyhedron.face_indices, polyhedron.face_starts);
+    shells.push_back({cell, texture_class, colour_index,
+                      shell_volume(*this, first_vertex, first_face, face_count()), first_vertex,
+                      first_face});
+}
+
+section slice(const object& what, const cut& where) {
+    const std::unique_ptr<cell_source> source = what.cells();
+    // Cell numbers are 64-bit; only a count beyond that cannot be walked.
+    if (source->cell_count() == 0)
+        throw error("pack width too large: the packing cannot be held in memory", "n");
+    cut_walker walker(*source);
+    const xform4 transform = slice_transform(where);
+    if (!walk_is_finite(walker, transform))
+        throw error("coordinates too large for the slice", "point");
+    section s;
+    walker.start(transform, true);
+    while (walker.next())
+        if (walker.crossed())
+            s.add(walker.cell_number(), walker.info().texture,
+                  what.colour_index(walker.info().centre), walker.polyhedron());
+    return s;
+}
+
+void write_mesh_file(const std::string& path, const section& s, mesh_colours colours) {
+    const mesh_format_result format = mesh_format_of(path);
+    if (!format.ok())
+        throw error(format.error, "S");
+    const bool by_class = colours == mesh_colours::classes;
+    const std::vector<mesh_material> materials = by_class ? class_materials() : palette_materials();
+    std::vector<mesh_shell> shells;
+    shells.reserve(s.shells.size());
+    for (const section_shell& shell : s.shells)
+        shells.push_back({shell.first_vertex, shell.first_face,
+                          by_class ? shell.texture_class - 1
+                                   : static_cast<int>(shell.colour_index % materials.size())});
+    const mesh_write_result written =
+        write_mesh_file(path, mesh_view(s, shells, materials));
+    if (written.ok())
+        return;
+    if (written.error_number != 0)
+        throw file_error(written.error, written.error_number);
+    throw error(written.error, written.context);
+}
+
+} // namespace quorvel

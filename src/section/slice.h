@@ -1,0 +1,95 @@
+#pragma once
+// The library's one call that slices: an object (a packing or a polytope) cut
+// by a hyperplane gives its section, the solids as closed shells in cell
+// order, exactly the shells that the command line's -S writes; the section
+// written as a mesh file; and (cut_range.h) the range of a sweep.
+//
+//     const quorvel::section s = quorvel::slice(quorvel::object::polytope("600-cell"),
+//                                               {.point = {0, 0, 0, 0.5}, .normal = {1, 2, 3, 4}});
+//     quorvel::write_mesh_file("section.glb", s);
+//
+// Errors are thrown (core/error.h).
+
+#include "../cells/object.h"
+#include "../core/vector4.h"
+#include "../geom/polygon_list.h"
+#include "cut_range.h"
+#include "cut_walker.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+// The hyperplane through point with the given normal, moved offset along the
+// unit normal. With fix_origin only the point's w is used: the cut passes
+// through (0, 0, 0, w), and the offset moves that w by offset / u_w, which
+// moves the cut as far.
+struct cut {
+    vector4 point{0, 0, 0, 0};
+    vector4 normal{0, 0, 0, 1};
+    double offset = 0.0;
+    bool fix_origin = false;
+};
+
+// The point that the cut passes through: exactly point when offset is 0.
+// Throws error ("t") for an offset with fix_origin and a normal without w,
+// which no move of the point's w can follow.
+vector4 cut_point(const cut& where);
+// The transform that carries the cut's hyperplane onto w = 0.
+xform4 slice_transform(const cut& where);
+
+struct section_shell {
+    std::uint64_t cell;       // the source cell's number, in walk order
+    int texture_class;        // 1 or 2
+    std::size_t colour_index; // the cell's palette entry (section_colours.h)
+    double volume;
+    std::size_t first_vertex, first_face;
+};
+
+// The section solids, shell after shell, each with vertices of its own; faces
+// counter-clockwise seen from outside their shell.
+class section : public polygon_list {
+  public:
+    std::vector<section_shell> shells;
+
+    // Shell s's vertices are [first_vertex, vertex_end(s)), its faces
+    // [first_face, face_end(s)).
+    std::size_t vertex_end(std::size_t s) const;
+    std::size_t face_end(std::size_t s) const;
+
+    // Appends the triangles of every face as vertex-index triples: the fans
+    // that the STL and glTF files hold.
+    void triangles(std::vector<std::array<int, 3>>& out) const;
+
+    // Appends the polyhedron as a shell when it has volume; a section that
+    // only touches the cell adds nothing.
+    void add(std::uint64_t cell, int texture_class, std::size_t colour_index,
+             const section_polyhedron& polyhedron);
+};
+
+// The section of the object by the cut. Errors: "pack width too large: the
+// packing cannot be held in memory" (context "n"), "coordinates too large for
+// the slice" ("point"), and those of cut_point.
+section slice(const object& what, const cut& where);
+
+// Whether every number that a walk's outputs would hold is finite: the cells'
+// points and the planes of the crossed ones. The source is left restarted.
+bool walk_is_finite(cut_walker& walker, const xform4& slice);
+
+// The colours of a mesh file: the two texture classes ("tx1", "tx2"), or the
+// per-cell palette ("colour1", ...) by each shell's colour index.
+enum class mesh_colours { classes, cells };
+
+// Writes the section to the file, in the format of its extension (.off, .obj
+// with its .mtl beside it, .stl, .glb; geom/mesh_writer.h), the bytes of -S.
+// Throws error for a name without a format ("S") or a mesh that the format
+// cannot hold, file_error for a file that could not be opened or written.
+void write_mesh_file(const std::string& path, const section& s,
+                     mesh_colours colours = mesh_colours::classes);
+
+} // namespace quorvel

@@ -1,0 +1,171 @@
+// slice() on cuts whose sections were worked out by hand, its refusals, and
+// its agreement with the command line's -S.
+
+#include "core/error.h"
+#include "section/slice.h"
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+using namespace quorvel;
+
+namespace {
+
+std::map<std::size_t, int> face_sizes(const section& s, std::size_t shell) {
+    std::map<std::size_t, int> sizes;
+    for (std::size_t k = s.shells[shell].first_face; k < s.face_end(shell); k++)
+        sizes[s.face(k).size()]++;
+    return sizes;
+}
+
+} // namespace
+
+TEST(slice, single_cells_worked_by_hand) {
+    const double r2 = std::sqrt(2.0);
+    const object tesseract = object::polytope("tesseract"); // [-1, 1]^4
+    const object cube_cell = object::packing(packing_kind::hypercubes, 1);
+    const object cell24 = object::packing(packing_kind::cells_24, 1);
+    struct {
+        const char* name;
+        const object& what;
+        cut where;
+        std::size_t vertices;
+        std::map<std::size_t, int> faces;
+        double volume;
+    } cases[] = {
+        // [-1, 1]^3.
+        {"tesseract along w", tesseract, {}, 8, {{4, 6}}, 8},
+        // The six vertices with coordinate sum 0, 2√2 apart: an octahedron,
+        // (√2/3)(2√2)^3.
+        {"tesseract along (1,1,1,1)", tesseract, {{0, 0, 0, 0}, {1, 1, 1, 1}}, 6, {{3, 8}}, 32.0 / 3},
+        // Vertex first: the corner (1,1,1,1) lies 2 along the unit normal,
+        // its four neighbours 1; at 1.5 the cut halves the four edges between
+        // them, a regular tetrahedron of edge √2, volume (√2)^3 / (6√2).
+        {"tesseract corner", tesseract, {{0.75, 0.75, 0.75, 0.75}, {1, 1, 1, 1}}, 4, {{3, 4}},
+         1.0 / 3},
+        // The same cut, reached by an offset of 1.5 along the unit normal.
+        {"tesseract corner by offset", tesseract, {{0, 0, 0, 0}, {2, 2, 2, 2}, 1.5}, 4, {{3, 4}},
+         1.0 / 3},
+        // x = y: a box 2√2 by 2 by 2.
+        {"hypercube through a face", cube_cell, {{0, 0, 0, 0}, {1, -1, 0, 0}}, 8, {{4, 6}}, 8 * r2},
+        // x + w = 0 through the origin: -f drops the point's x, y and z.
+        {"fixed origin", cube_cell, {{3, 5, 7, 0}, {1, 0, 0, 1}, 0, true}, 8, {{4, 6}}, 8 * r2},
+        // |x_i| + |x_j| <= 2 in three dimensions: a rhombic dodecahedron,
+        // the unit cube and six pyramids of height 1 on it.
+        {"24-cell along w", cell24, {}, 14, {{4, 12}}, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const section s = slice(c.what, c.where);
+        ASSERT_EQ(s.shells.size(), 1u);
+        const section_shell& shell = s.shells[0];
+        EXPECT_EQ(shell.cell, 0u);
+        EXPECT_EQ(shell.texture_class, 1);
+        EXPECT_EQ(shell.first_vertex, 0u);
+        EXPECT_EQ(shell.first_face, 0u);
+        EXPECT_EQ(s.vertex_end(0), c.vertices);
+        EXPECT_EQ(face_sizes(s, 0), c.faces);
+        EXPECT_NEAR(shell.volume, c.volume, 1e-12);
+        // Each face of k corners is a fan of k - 2 triangles.
+        std::vector<std::array<int, 3>> triangles;
+        s.triangles(triangles);
+        std::size_t expected = 0;
+        for (const auto& [size, count] : c.faces)
+            expected += (size - 2) * static_cast<std::size_t>(count);
+        EXPECT_EQ(triangles.size(), expected);
+    }
+}
+
+TEST(slice, packings_give_a_shell_per_cell_cut_with_volume) {
+    // Width 2 along w: the cube w = 0 is a facet of every cell, the 8 below
+    // and the 8 above, so each of the 16 has it as its section. The classes
+    // follow x + y + z, the palette entries differ between neighbours.
+    const section s = slice(object::packing(packing_kind::hypercubes, 2), {});
+    ASSERT_EQ(s.shells.size(), 16u);
+    for (std::size_t k = 0; k < s.shells.size(); k++) {
+        EXPECT_EQ(s.shells[k].cell, k);
+        EXPECT_NEAR(s.shells[k].volume, 8, 1e-12);
+        EXPECT_EQ(s.vertex_end(k) - s.shells[k].first_vertex, 8u);
+        EXPECT_EQ(face_sizes(s, k), (std::map<std::size_t, int>{{4, 6}}));
+    }
+    // Cells 0 (centre (-1,-1,-1,-1)) and 2 ((-1,-1,1,-1)) differ in z.
+    EXPECT_NE(s.shells[0].texture_class, s.shells[2].texture_class);
+    EXPECT_EQ(s.shells[0].texture_class, s.shells[1].texture_class); // only w differs
+    EXPECT_NE(s.shells[0].colour_index, s.shells[1].colour_index);
+    // Beyond the packing: no shell at all.
+    EXPECT_TRUE(slice(object::packing(packing_kind::hypercubes, 2), {{0, 0, 0, 3}}).shells.empty());
+    EXPECT_EQ(slice(object::packing(packing_kind::hypercubes, 2), {{0, 0, 0, 3}}).face_count(), 0u);
+}
+
+TEST(slice, refusals_are_thrown) {
+    const auto context_of = [](const object& what, const cut& where) {
+        try {
+            slice(what, where);
+        } catch (const error& e) {
+            return e.context() + ": " + e.what();
+        }
+        return std::string("nothing thrown");
+    };
+    EXPECT_EQ(context_of(object::packing(packing_kind::hypercubes, 1 << 30), {}),
+              "n: pack width too large: the packing cannot be held in memory");
+    EXPECT_EQ(context_of(object::packing(packing_kind::hypercubes, 2),
+                         {{1.7e308, 0, 0, 1.7e308}, {1, 0, 0, 1}}),
+              "point: coordinates too large for the slice");
+    EXPECT_EQ(context_of(object::packing(packing_kind::hypercubes, 2),
+                         {{0, 0, 0, 0}, {1, 0, 0, 0}, 0.5, true}),
+              "t: with -f the cut moves only with the point's w: the normal needs a w component");
+    const section s = slice(object::packing(packing_kind::hypercubes, 1), {});
+    try {
+        write_mesh_file("section.ply", s);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const error& e) {
+        EXPECT_EQ(e.context(), "S");
+    }
+    try {
+        write_mesh_file("/nonexistent-dir/section.off", s);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const file_error& e) {
+        EXPECT_EQ(e.error_number(), ENOENT);
+        EXPECT_EQ(std::string(e.what()), "could not open output file '/nonexistent-dir/section.off'");
+    }
+}
+
+// The mesh files of slice() are those of quorvel -S, byte for byte.
+TEST(slice, mesh_files_are_those_of_the_command_line) {
+    const test::temp_dir cli, lib; // the same names in both: an OBJ names its MTL
+    struct {
+        std::vector<std::string> args;
+        object what;
+        cut where;
+        mesh_colours colours;
+    } cases[] = {
+        {{"-P", "600-cell"}, object::polytope("600-cell"), {{0, 0, 0, 0.5}, {1, 2, 3, 4}},
+         mesh_colours::classes},
+        {{"-p", "2", "-n", "3", "-C", "-t", "0.4"}, object::packing(packing_kind::cells_24, 3),
+         {{0, 0.2, 0, 0.1}, {1, -1, 2, 3}, 0.4}, mesh_colours::cells},
+        {{"-p", "4", "-n", "2", "-f"}, object::packing(packing_kind::sixteen_cells, 2),
+         {{0, 0.2, 0, 0.1}, {1, -1, 2, 3}, 0, true}, mesh_colours::classes},
+    };
+    for (const auto& c : cases) {
+        for (const char* ext : {"off", "stl", "glb", "obj"}) {
+            SCOPED_TRACE(testing::Message() << c.args[1] << " " << ext);
+            const std::string theirs = cli.file(std::string("section.") + ext);
+            const std::string ours = lib.file(std::string("section.") + ext);
+            std::vector<std::string> args = c.args;
+            const auto operand = [](const vector4& v) {
+                char text[128];
+                std::snprintf(text, sizeof text, "%.17g,%.17g,%.17g,%.17g", v.x, v.y, v.z, v.w);
+                return std::string(text);
+            };
+            args.insert(args.end(), {"-S", theirs, "-o", "/dev/null", operand(c.where.point),
+                                     operand(c.where.normal)});
+            ASSERT_EQ(test::run_program(args).status, 0);
+            write_mesh_file(ours, slice(c.what, c.where), c.colours);
+            EXPECT_EQ(test::read_file(ours), test::read_file(theirs));
+        }
+        EXPECT_EQ(test::read_file(lib.file("section.mtl")), test::read_file(cli.file("section.mtl")));
+    }
+}
