@@ -67,6 +67,9 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
     opterr = 0;
     optind = 0;
     packing_chosen = false;
+    command_line = prog_name;
+    for (int k = 1; k < argc; k++)
+        command_line.append(" ").append(argv[k]);
     for (;;) {
         int long_index = -1;
         const int c = getopt_long(argc, argv, letters.c_str(), longs.data(), &long_index);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 namespace quorvel {
@@ -274,64 +275,72 @@ int sixteen_cell_texture(const vector4& centre, int n) {
 //   sum's parity, then the x and y index parities), the cells on removed
 //   corners, which share facets only with the others, entries 8 to 15.
 
-std::size_t parity(long long v) { return static_cast<std::size_t>(v & 1); }
+std::size_t parity(int v) { return static_cast<std::size_t>(v & 1); }
 
-// The grid indices k = (centre + width - 1) / 2 and their sum.
-long long grid_indices(const vector4& centre, int n, long long (&index)[4]) {
-    long long sum = 0;
+// The nearest whole number to x (halves away from 0) modulo 4, as 0 to 3:
+// exact for every finite x, which a conversion to an integer type is not
+// beyond its range (a polytope's centre may lie anywhere).
+int nearest_modulo_4(double x) {
+    const double r = std::fmod(std::round(x), 4.0);
+    return static_cast<int>(r < 0 ? r + 4 : r);
+}
+
+// The grid indices k = (centre + width - 1) / 2 and their sum, modulo 4.
+int grid_indices(const vector4& centre, int n, int (&index)[4]) {
+    int sum = 0;
     for (int i = 0; i < 4; i++) {
-        index[i] = std::llround((centre[i] + (n - 1)) / 2.0);
+        index[i] = nearest_modulo_4((centre[i] + (n - 1)) / 2.0);
         sum += index[i];
     }
-    return sum;
+    return sum % 4;
 }
 
 // The parities of the four indices.
 std::size_t hypercube_colour(const vector4& centre, int n) {
-    long long index[4];
+    int index[4];
     grid_indices(centre, n, index);
     return parity(index[0]) + 2 * parity(index[1]) + 4 * parity(index[2]) + 8 * parity(index[3]);
 }
 
-// The parities of the x, y and z indices and of half the index sum.
+// The parities of the x, y and z indices and of half the index sum, which is
+// even: half of it modulo 4.
 std::size_t cell24_colour(const vector4& centre, int n) {
-    long long index[4];
-    const long long sum = grid_indices(centre, n, index);
+    int index[4];
+    const int sum = grid_indices(centre, n, index);
     return parity(index[0]) + 2 * parity(index[1]) + 4 * parity(index[2]) + 8 * parity(sum / 2);
 }
 
 // The two cells sit at w = 0 and w = 1 whatever the width.
 std::size_t pair_colour(const vector4& centre, int) {
-    return static_cast<std::size_t>(std::llround(centre.w) & 1);
+    return parity(nearest_modulo_4(centre.w));
 }
 
 // Those on the hypercube centres have even coordinates after the shift by
 // width - 1 and take entries 0 to 7, those on the removed corners odd ones and
 // entries 8 to 15.
 std::size_t sixteen_cell_colour(const vector4& centre, int n) {
-    long long index[4];
-    const long long sum = grid_indices(centre, n, index);
-    const long long shifted = std::llround(centre.x + (n - 1));
-    if (shifted % 2 == 0)
+    int index[4];
+    const int sum = grid_indices(centre, n, index);
+    if (parity(nearest_modulo_4(centre.x + (n - 1))) == 0)
         return parity(sum) + 2 * parity(index[0]) + 4 * parity(index[1]);
-    long long corner[3];
+    int corner[3];
     for (int i = 0; i < 3; i++)
-        corner[i] = std::llround((centre[i] + n) / 2.0);
+        corner[i] = nearest_modulo_4((centre[i] + n) / 2.0);
     return 8 + parity(corner[0]) + 2 * parity(corner[1]) + 4 * parity(corner[2]);
 }
 
 constexpr packing_descriptor table[] = {
     {packing_kind::hypercubes, "hypercubes", hypercube_count, hypercube_cells, hypercube_centres,
      build_hypercube_cell, hypercube_vertices, hypercube_facets, hypercube_bounds,
-     hypercube_support, texture_index, hypercube_colour},
+     hypercube_support, texture_index, hypercube_colour, 2},
     {packing_kind::cells_24, "24-cells", cell24_count, cell24_cells, cell24_centres,
      build_24cell_cell, cell24_vertices, cell24_facets, cell24_bounds, cell24_support,
-     texture_index, cell24_colour},
+     texture_index, cell24_colour, 2},
     {packing_kind::pair, "pair", pair_count, pair_cells, pair_centres, build_pair_cell,
-     pair_vertices, cell24_facets, pair_bounds, pair_support, texture_index, pair_colour},
+     pair_vertices, cell24_facets, pair_bounds, pair_support, texture_index, pair_colour, 2},
     {packing_kind::sixteen_cells, "16-cells", sixteen_cell_count, make_sixteen_cell_source,
      nullptr, nullptr, nullptr, sixteen_cell_facets, sixteen_cell_bounds, sixteen_cell_support,
-     sixteen_cell_texture, sixteen_cell_colour},
+     sixteen_cell_texture, sixteen_cell_colour, 2 * std::numbers::sqrt2},
 };
 
 } // namespace
@@ -369,7 +378,7 @@ object object::packing(packing_kind kind, int width) {
     return o;
 }
 
-object object::polytope(quorvel::polytope p) {
+object object::from_polytope(quorvel::polytope p) {
     object o;
     o.shape_ = std::make_shared<const quorvel::polytope>(std::move(p));
     return o;
@@ -379,6 +388,14 @@ std::unique_ptr<cell_source> object::cells() const {
     if (shape_)
         return make_polytope_source(*shape_);
     return make_packing_source(kind_, width_);
+}
+
+double object::extent() const {
+    return shape_ ? polytope_radius(shape_->vertices) : describe(kind_).cell_edge;
+}
+
+section_tolerance object::tolerance() const {
+    return shape_ ? section_tolerance::for_radius(extent()) : section_tolerance{};
 }
 
 std::size_t object::colour_index(const vector4& centre) const {

@@ -322,8 +322,10 @@ mesh_write_result write_stl(const std::string& file_name, const mesh_plan& plan,
     // The header must not begin with "solid", which marks a text STL file.
     char header[84];
     std::memset(header, ' ', 80);
-    const std::string_view title = plan.title.empty() ? "quorvel section solids, binary STL"
-                                                      : std::string_view(plan.title).substr(0, 80);
+    // A text STL file begins with "solid": such a title is not used.
+    std::string_view title = "quorvel section solids, binary STL";
+    if (!plan.title.empty() && plan.title.compare(0, 5, "solid") != 0)
+        title = std::string_view(plan.title).substr(0, 80);
     std::memcpy(header, title.data(), title.size());
     put_le32(header + 80, static_cast<std::uint32_t>(plan.triangles));
     out.put(std::string_view(header, sizeof header));
@@ -604,6 +606,7 @@ mesh_write_result write_held(const std::string& file_name, mesh_format format,
         file_name, format, {mesh.materials.begin(), mesh.materials.end()}, feed, plan);
     if (!planned.ok())
         return planned;
+    plan.title = mesh.title;
     if (format == mesh_format::obj)
         return write_obj(file_name, mtl_file_name, plan, feed);
     return write_planned_mesh(file_name, plan, feed);
@@ -618,6 +621,7 @@ mesh_write_result write_mesh_file(const std::string& file_name, const mesh_view&
         plan_mesh(file_name, {mesh.materials.begin(), mesh.materials.end()}, feed, plan);
     if (!planned.ok())
         return planned;
+    plan.title = mesh.title;
     return write_planned_mesh(file_name, plan, feed);
 }
 

@@ -4,6 +4,7 @@
 
 #include "../cells/cell.h"
 #include "../cells/cell_source.h"
+#include "../core/tolerances.h"
 #include "../cells/object.h"
 
 #include <span>
@@ -39,6 +40,7 @@ cut_range points_cut_range(std::span<const vector4> points, const vector4& point
 // its w row, with a slack that covers the crossing test's tolerance and the
 // rounding of the transformed w for points within extent of the origin, so
 // that every cell left out is one that the test would not find crossed.
-cut_plane near_cut_plane(const xform4& slice, double extent);
+cut_plane near_cut_plane(const xform4& slice, double extent,
+                         const section_tolerance& tolerance = {});
 
 } // namespace quorvel

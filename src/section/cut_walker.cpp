@@ -5,10 +5,13 @@
 
 namespace quorvel {
 
-cut_walker::cut_walker(cell_source& source) : source_(&source) { read_topology(); }
+cut_walker::cut_walker(cell_source& source, const section_tolerance& tolerance)
+    : source_(&source), tolerance_(tolerance) {
+    read_topology();
+}
 
-cut_walker::cut_walker(std::unique_ptr<cell_source> source)
-    : owned_(std::move(source)), source_(owned_.get()) {
+cut_walker::cut_walker(std::unique_ptr<cell_source> source, const section_tolerance& tolerance)
+    : owned_(std::move(source)), source_(owned_.get()), tolerance_(tolerance) {
     read_topology();
 }
 
@@ -28,7 +31,7 @@ void cut_walker::start(const xform4& slice, bool near_cut) {
         vector4 low, high;
         source_->bounds(low, high);
         const double extent = std::fmax(axis_support(low), axis_support(high));
-        source_->keep_near(near_cut_plane(slice, extent));
+        source_->keep_near(near_cut_plane(slice, extent, tolerance_));
     } else {
         source_->keep_near(std::nullopt);
     }
@@ -47,7 +50,7 @@ bool cut_walker::next() {
     cell_number_ = info_.number;
     for (vector4& v : verts_)
         v = apply(slice_, v);
-    crossed_ = cell_is_crossed(verts_);
+    crossed_ = cell_is_crossed(verts_, tolerance_);
     return true;
 }
 
@@ -65,7 +68,8 @@ const plane_list& cut_walker::planes() {
     if (!have_planes_) {
         planes_.clear();
         without_normal_ = crossed_ ? section_planes(verts_, topology_.vertex_sets,
-                                                     apply(slice_, info_.centre), planes_)
+                                                     apply(slice_, info_.centre), planes_,
+                                                     tolerance_)
                                    : 0;
         have_planes_ = true;
     }
@@ -80,7 +84,7 @@ std::size_t cut_walker::planes_without_normal() {
 const section_polyhedron& cut_walker::polyhedron() {
     if (!have_polyhedron_) {
         if (crossed_)
-            cell_section(verts_, topology_, polyhedron_);
+            cell_section(verts_, topology_, polyhedron_, tolerance_);
         else
             polyhedron_.clear();
         have_polyhedron_ = true;

@@ -29,11 +29,14 @@ namespace quorvel {
 
 class cut_walker {
   public:
-    // Walks the source, which must have a cell and outlive the walker; its
-    // topology is read from the first cell, and the source left restarted.
-    explicit cut_walker(cell_source& source);
+    // Walks the source, which must have a cell and outlive the walker, with
+    // the section tolerances of its size (object::tolerance; the packings' by
+    // default); its topology is read from the first cell, and the source left
+    // restarted.
+    explicit cut_walker(cell_source& source, const section_tolerance& tolerance = {});
     // The same, owning the source.
-    explicit cut_walker(std::unique_ptr<cell_source> source);
+    explicit cut_walker(std::unique_ptr<cell_source> source,
+                        const section_tolerance& tolerance = {});
 
     cut_walker(const cut_walker&) = delete;
     cut_walker& operator=(const cut_walker&) = delete;
@@ -41,6 +44,7 @@ class cut_walker {
     cell_source& source() { return *source_; }
     const cell_topology& topology() const { return topology_; }
     std::uint64_t cell_count() const { return source_->cell_count(); }
+    const section_tolerance& tolerance() const { return tolerance_; }
 
     // Goes back to before cell 0 of a walk through the transform. Near the
     // cut, the walk visits only the cells that may be crossed (for the
@@ -75,6 +79,7 @@ class cut_walker {
 
     std::unique_ptr<cell_source> owned_;
     cell_source* source_;
+    section_tolerance tolerance_;
     cell_topology topology_;
     xform4 slice_;
 

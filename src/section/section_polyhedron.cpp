@@ -23,8 +23,9 @@ bool holds(const std::vector<std::array<int, 2>>& list, const std::array<int, 2>
 class section_builder {
   public:
     section_builder(const vertex_list& verts, const cell_topology& topology,
-                    section_polyhedron& section)
-        : verts_(verts), topology_(topology), s_(section), w_(section.work) {}
+                    section_polyhedron& section, const section_tolerance& tolerance)
+        : verts_(verts), topology_(topology), s_(section), w_(section.work),
+          tolerance_(tolerance) {}
 
     void build();
 
@@ -46,15 +47,19 @@ class section_builder {
     const cell_topology& topology_;
     section_polyhedron& s_;
     section_polyhedron::workspace& w_;
+    const section_tolerance& tolerance_;
     bool plus_ = false, minus_ = false;
     int on_count_ = 0;
 };
 
 void section_builder::classify() {
     w_.side.resize(verts_.size());
+    double reach = 0.0; // the largest |w|
+    for (const vector4& v : verts_)
+        reach = std::fmax(reach, std::fabs(v.w));
     for (std::size_t v = 0; v < verts_.size(); v++) {
         const double w = verts_[v].w;
-        signed char side = meets_hyperplane(w, w) ? 0 : w > 0 ? 1 : -1;
+        signed char side = meets_hyperplane(std::fabs(w), reach, tolerance_) ? 0 : w > 0 ? 1 : -1;
         w_.side[v] = side;
         plus_ = plus_ || side > 0;
         minus_ = minus_ || side < 0;
@@ -322,8 +327,8 @@ void section_builder::build() {
 } // namespace
 
 void cell_section(const vertex_list& verts, const cell_topology& topology,
-                  section_polyhedron& section) {
-    section_builder(verts, topology, section).build();
+                  section_polyhedron& section, const section_tolerance& tolerance) {
+    section_builder(verts, topology, section, tolerance).build();
 }
 
 void section_edges(const section_polyhedron& section, std::vector<std::array<int, 2>>& edges) {

@@ -129,7 +129,7 @@ section slice(const object& what, const cut& where) {
     // Cell numbers are 64-bit; only a count beyond that cannot be walked.
     if (source->cell_count() == 0)
         throw error("pack width too large: the packing cannot be held in memory", "n");
-    cut_walker walker(*source);
+    cut_walker walker(*source, what.tolerance());
     const xform4 transform = slice_transform(where);
     if (!walk_is_finite(walker, transform))
         throw error("coordinates too large for the slice", "point");
@@ -142,7 +142,8 @@ section slice(const object& what, const cut& where) {
     return s;
 }
 
-void write_mesh_file(const std::string& path, const section& s, mesh_colours colours) {
+void write_mesh_file(const std::string& path, const section& s, mesh_colours colours,
+                     const std::string& stl_header) {
     const mesh_format_result format = mesh_format_of(path);
     if (!format.ok())
         throw error(format.error, "S");
@@ -154,8 +155,9 @@ void write_mesh_file(const std::string& path, const section& s, mesh_colours col
         shells.push_back({shell.first_vertex, shell.first_face,
                           by_class ? shell.texture_class - 1
                                    : static_cast<int>(shell.colour_index % materials.size())});
-    const mesh_write_result written =
-        write_mesh_file(path, mesh_view(s, shells, materials));
+    mesh_view view(s, shells, materials);
+    view.title = stl_header;
+    const mesh_write_result written = write_mesh_file(path, view);
     if (written.ok())
         return;
     if (written.error_number != 0)

@@ -89,7 +89,10 @@ enum class mesh_colours { classes, cells };
 // with its .mtl beside it, .stl, .glb; geom/mesh_writer.h), the bytes of -S.
 // Throws error for a name without a format ("S") or a mesh that the format
 // cannot hold, file_error for a file that could not be opened or written.
+// stl_header, when not empty, is the text of a binary STL file's 80-byte
+// header (cut to fit; one that begins with "solid" is not used).
 void write_mesh_file(const std::string& path, const section& s,
-                     mesh_colours colours = mesh_colours::classes);
+                     mesh_colours colours = mesh_colours::classes,
+                     const std::string& stl_header = std::string());
 
 } // namespace quorvel

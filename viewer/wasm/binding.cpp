@@ -208,8 +208,8 @@ int qv_set_polytope(const double* data, int length) {
     polytope p;
     if (!read_polytope(in, p))
         return 1;
-    state.what = object::polytope(std::move(p));
-    state.walker = std::make_unique<cut_walker>(state.what->cells());
+    state.what = object::from_polytope(std::move(p));
+    state.walker = std::make_unique<cut_walker>(state.what->cells(), state.what->tolerance());
     clear_output(true);
     return 0;
 }
