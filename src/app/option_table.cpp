@@ -150,6 +150,8 @@ constexpr std::array rows{
                "shrink each solid of the mesh by 1 - g toward its centroid,\n"
                "so that the cells print apart, for -S (default: 0)",
                mesh_gap},
+    option_row{'N', "no-scene", nullptr, "write no scene: only the -O and -S files",
+               set_flag<&qv_opts::no_scene>},
     option_row{'\0', "help", nullptr, nullptr, usage_to_stdout},
     option_row{'\0', "version", nullptr, nullptr, version},
     option_row{'\0', nullptr, nullptr,

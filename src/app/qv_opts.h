@@ -25,6 +25,7 @@ class qv_opts : public prog_opts {
     double offset = 0.0;        // -t: the cut moves this far along the unit normal
     bool section_edges = false; // -E: draw the edges of each section
     bool cell_colours = false;  // -C: each section solid gets its own palette colour
+    bool no_scene = false;      // -N: no scene, only the -O and -S files
     bool packing_chosen = false; // -p or -n was given, which -P excludes
     bool no_cells = false;      // -X: no projected-cell arrays or shapes
     double mesh_scale = 1.0;    // --mesh-scale: mesh units per unit of the slice

@@ -1,7 +1,8 @@
-// The slice driver: one pass over the cells writes the scene (and with -S
-// gathers the section solids as shells); with -O a second pass, once the
-// scene is closed, writes the OFF file of the projected cells; the mesh file
-// comes last.
+// The slice driver: one pass over the cells writes the scene (none with -N);
+// with -O a second pass, once the scene is closed, writes the OFF file of the
+// projected cells; the mesh file comes last, written shell by shell from
+// walks over the cells near the cut, after one such walk has counted it
+// before anything was written.
 // Cells are visited one at a time with reused buffers, so memory does not
 // grow with the width.
 
@@ -17,6 +18,8 @@
 #include "core/text_out.h"
 #include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
+#include "geom/section_colours.h"
+#include "geom/shell_mesh.h"
 #include "scene/frame_points.h"
 #include "scene/pov_writer.h"
 #include "scene/solid_bounds.h"
@@ -51,20 +54,20 @@ slice_outcome scene_output_failure(const qv_opts& opts, int error_number) {
                                          : "could not write output file '" + opts.out_file + "'");
 }
 
-// The centroid of the solid that shell s bounds: the volume-weighted centres
-// of the tetrahedra from its first vertex to the triangles of each face's
-// fan. A shell of no volume (a facet that the cut lies in) gives the mean of
-// its vertices.
-vector3 shell_centroid(const section& mesh, std::size_t s) {
-    const std::size_t first = mesh.shells[s].first_vertex, end = mesh.vertex_end(s);
-    const vector3& apex = mesh.vertices[first];
+// The centroid of the solid that a closed shell bounds: the volume-weighted
+// centres of the tetrahedra from its first vertex to the triangles of each
+// face's fan. A shell of no volume (a facet that the cut lies in) gives the
+// mean of its vertices.
+vector3 shell_centroid(const polygon_list& shell) {
+    const std::vector<vector3>& vertices = shell.vertices;
+    const vector3& apex = vertices[0];
     vector3 sum{0.0, 0.0, 0.0};
     double volume = 0.0;
-    for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++) {
-        const std::span<const int> face = mesh.face(k);
-        const vector3 p = mesh.vertices[face[0]] - apex;
+    for (std::size_t k = 0; k < shell.face_count(); k++) {
+        const std::span<const int> face = shell.face(k);
+        const vector3 p = vertices[face[0]] - apex;
         for (std::size_t i = 1; i + 1 < face.size(); i++) {
-            const vector3 q = mesh.vertices[face[i]] - apex, r = mesh.vertices[face[i + 1]] - apex;
+            const vector3 q = vertices[face[i]] - apex, r = vertices[face[i + 1]] - apex;
             const double v = p.x * (q.y * r.z - q.z * r.y) + p.y * (q.z * r.x - q.x * r.z) +
                              p.z * (q.x * r.y - q.y * r.x);
             sum = sum + (apex * 4.0 + p + q + r) * v;
@@ -72,28 +75,27 @@ vector3 shell_centroid(const section& mesh, std::size_t s) {
         }
     }
     double extent = 0.0;
-    for (std::size_t i = first; i < end; i++) {
-        const vector3 d = mesh.vertices[i] - apex;
+    for (const vector3& vertex : vertices) {
+        const vector3 d = vertex - apex;
         extent = std::fmax(extent, std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
     }
     if (std::fabs(volume) > 1e-12 * extent * extent * extent)
         return sum * (0.25 / volume);
     vector3 mean{0.0, 0.0, 0.0};
-    for (std::size_t i = first; i < end; i++)
-        mean = mean + mesh.vertices[i];
-    return mean * (1.0 / static_cast<double>(end - first));
+    for (const vector3& vertex : vertices)
+        mean = mean + vertex;
+    return mean * (1.0 / static_cast<double>(vertices.size()));
 }
 
-// For printing (--mesh-gap, --mesh-scale): the last shell shrunk by 1 - gap
-// toward its centroid, so that touching cells become parts apart, then
-// scaled about the origin; its volume follows.
-void print_last_shell(section& mesh, double scale, double gap) {
-    const std::size_t s = mesh.shells.size() - 1;
-    const vector3 centre = shell_centroid(mesh, s);
+// For printing (--mesh-gap, --mesh-scale): the shell's vertices shrunk by
+// 1 - gap toward its centroid, so that touching cells become parts apart,
+// then scaled about the origin, into out.
+void print_shell(const polygon_list& shell, double scale, double gap, std::vector<vector3>& out) {
+    const vector3 centre = shell_centroid(shell);
     const double keep = 1.0 - gap;
-    for (std::size_t i = mesh.shells[s].first_vertex; i < mesh.vertex_end(s); i++)
-        mesh.vertices[i] = (centre + (mesh.vertices[i] - centre) * keep) * scale;
-    mesh.shells[s].volume *= std::pow(keep * scale, 3);
+    out.clear();
+    for (const vector3& v : shell.vertices)
+        out.push_back((centre + (v - centre) * keep) * scale);
 }
 
 // A box that grows point by point; empty until the first.
@@ -138,13 +140,12 @@ struct frame_declarations {
 };
 
 void write_scene(text_out& out, cut_walker& walker, const xform4& slice, const qv_opts& opts,
-                 const object& what, section* mesh) {
-    // -b and -E work on the section as a polyhedron, and so does the mesh;
-    // the walker works it out only for them. -C only styles the solid.
+                 const object& what) {
+    // -b and -E work on the section as a polyhedron; the walker works it out
+    // only for them. -C only styles the solid.
     std::vector<std::array<int, 2>> edges;
     solid_box box;
     frame_declarations frame;
-    const bool printing = opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0;
     write_pov_header(out);
     write_section_declarations(out, opts.section_edges, opts.cell_colours);
     const edge_index& cell_edges = walker.topology().edges;
@@ -164,12 +165,6 @@ void write_scene(text_out& out, cut_walker& walker, const xform4& slice, const q
             std::fputs("found cell without normal\n", stderr);
         const cell_info& info = walker.info();
         const std::size_t colour_index = what.colour_index(info.centre);
-        if (mesh) {
-            const std::size_t shells = mesh->shells.size();
-            mesh->add(walker.cell_number(), info.texture, colour_index, walker.polyhedron());
-            if (printing && mesh->shells.size() > shells)
-                print_last_shell(*mesh, opts.mesh_scale, opts.mesh_gap);
-        }
         solid_style style;
         style.texture = info.texture;
         style.palette_entry = opts.cell_colours ? static_cast<int>(colour_index) : -1;
@@ -190,6 +185,58 @@ void write_scene(text_out& out, cut_walker& walker, const xform4& slice, const q
     if (opts.bound_solids)
         frame.write(out, walker.cell_count(), cell_edges.size());
     write_pov_footer(out);
+}
+
+// The feed of the section solids' shells for the mesh writer: a walk near the
+// cut, in cell order, that hands on each crossed cell's section when it has
+// volume, in the material of its texture class or with -C its palette entry.
+// A facet that the cut shares with a neighbour has volume and so gives a
+// shell for each of the two cells.
+mesh_shell_feed section_shells(cut_walker& walker, const xform4& slice, const qv_opts& opts,
+                               const object& what) {
+    const bool printing = opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0;
+    return [&walker, &slice, &opts, &what, printing](const mesh_shell_visitor& visit) {
+        std::vector<vector3> printed; // reused from shell to shell
+        walker.start(slice, true);
+        while (walker.next()) {
+            if (!walker.crossed())
+                continue;
+            const section_polyhedron& polyhedron = walker.polyhedron();
+            if (!polyhedron.has_volume)
+                continue;
+            mesh_shell_view shell;
+            if (printing)
+                print_shell(polyhedron, opts.mesh_scale, opts.mesh_gap, printed);
+            shell.all_vertices = printing ? printed : polyhedron.vertices;
+            shell.vertex_count = polyhedron.vertices.size();
+            shell.indices = polyhedron.face_indices;
+            shell.starts = polyhedron.face_starts;
+            shell.material = opts.cell_colours
+                                 ? static_cast<int>(what.colour_index(walker.info().centre) %
+                                                    section_palette.size())
+                                 : walker.info().texture - 1;
+            visit(shell);
+        }
+    };
+}
+
+// The scene, to the -o file or standard output.
+slice_outcome write_scene_file(const qv_opts& opts, cut_walker& walker, const xform4& slice,
+                               const object& what) {
+    std::FILE* scene = stdout;
+    if (!opts.out_file.empty()) {
+        scene = std::fopen(opts.out_file.c_str(), "w");
+        if (!scene)
+            return failure("could not open output file '" + opts.out_file + "'");
+    }
+    // text_out buffers in large blocks; a second buffer below it only copies.
+    std::setvbuf(scene, nullptr, _IONBF, 0);
+    text_out out(scene);
+    write_scene(out, walker, slice, opts, what);
+    int error_number = 0;
+    if (!finish_output(out, scene, &error_number))
+        return scene_output_failure(opts, error_number);
+    return {};
 }
 
 // -R: "from to", 17 significant digits each, on standard output or to the -o
@@ -298,23 +345,25 @@ slice_outcome run_slice(const qv_opts& opts) {
     if (!walk_is_finite(walker, slice))
         return failure("coordinates too large for the slice", "point");
 
-    std::FILE* scene = stdout;
-    if (!opts.out_file.empty()) {
-        scene = std::fopen(opts.out_file.c_str(), "w");
-        if (!scene)
-            return failure("could not open output file '" + opts.out_file + "'");
+    // The mesh is counted before anything is written, so that a mesh that
+    // its format cannot hold is refused first.
+    mesh_plan mesh;
+    const mesh_shell_feed shells = section_shells(walker, slice, opts, *what);
+    if (!opts.mesh_file.empty()) {
+        // The texture classes' colours, or with -C the palette's.
+        const mesh_write_result planned = plan_mesh(
+            opts.mesh_file, opts.cell_colours ? palette_materials() : class_materials(), shells,
+            mesh);
+        if (!planned.ok())
+            return failure(planned.error, planned.context);
+        // A mesh made for printing says how in its STL header.
+        if (opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0)
+            mesh.title = opts.command_line;
     }
-    // text_out buffers in large blocks; a second buffer below it only copies.
-    std::setvbuf(scene, nullptr, _IONBF, 0);
-    std::unique_ptr<section> mesh;
-    if (!opts.mesh_file.empty())
-        mesh = std::make_unique<section>();
-    {
-        text_out out(scene);
-        write_scene(out, walker, slice, opts, *what, mesh.get());
-        int error_number = 0;
-        if (!finish_output(out, scene, &error_number))
-            return scene_output_failure(opts, error_number);
+    if (!opts.no_scene) {
+        slice_outcome written = write_scene_file(opts, walker, slice, *what);
+        if (written.status != 0)
+            return written;
     }
 
     if (!opts.off_file.empty()) {
@@ -322,17 +371,10 @@ slice_outcome run_slice(const qv_opts& opts) {
         if (off.status != 0)
             return off;
     }
-    if (mesh) {
-        // The texture classes' colours, or with -C the palette's.
-        try {
-            // A mesh made for printing says how in its STL header.
-            const bool printing = opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0;
-            write_mesh_file(opts.mesh_file, *mesh,
-                            opts.cell_colours ? mesh_colours::cells : mesh_colours::classes,
-                            printing ? opts.command_line : std::string());
-        } catch (const error& e) {
-            return failure(e.what());
-        }
+    if (!opts.mesh_file.empty()) {
+        const mesh_write_result written = write_planned_mesh(opts.mesh_file, mesh, shells);
+        if (!written.ok())
+            return failure(written.error);
     }
     return {};
 }

@@ -38,6 +38,7 @@ class polytope_source : public cell_source {
         verts.insert(verts.end(), polytope_.vertices.begin(), polytope_.vertices.end());
         info.centre = centre_;
         info.texture = 1;
+        info.number = 0;
         return true;
     }
 

@@ -1,5 +1,6 @@
 #include "cut_walker.h"
 
+#include <cmath>
 #include <utility>
 
 namespace quorvel {
@@ -24,10 +25,17 @@ void cut_walker::read_topology() {
     verts_.clear();
 }
 
-void cut_walker::start(const xform4& slice) {
+void cut_walker::start(const xform4& slice, bool near_cut) {
     slice_ = slice;
+    if (near_cut) {
+        vector4 low, high;
+        source_->bounds(low, high);
+        const double extent = std::fmax(axis_support(low), axis_support(high));
+        source_->keep_near(near_cut_plane(slice, extent, tolerance_));
+    } else {
+        source_->keep_near(std::nullopt);
+    }
     source_->restart();
-    started_ = false;
     cell_number_ = 0;
 }
 
@@ -35,13 +43,11 @@ bool cut_walker::next() {
     verts_.clear();
     have_points_ = have_planes_ = have_polyhedron_ = false;
     if (!source_->next(verts_, info_)) {
+        source_->keep_near(std::nullopt);
         source_->restart();
-        started_ = false;
         return false;
     }
-    if (started_)
-        cell_number_++;
-    started_ = true;
+    cell_number_ = info_.number;
     for (vector4& v : verts_)
         v = apply(slice_, v);
     crossed_ = cell_is_crossed(verts_, tolerance_);

@@ -17,6 +17,7 @@
 #include "../cells/cell.h"
 #include "../cells/cell_source.h"
 #include "cell_topology.h"
+#include "cut_range.h"
 #include "section_planes.h"
 #include "section_polyhedron.h"
 
@@ -45,13 +46,17 @@ class cut_walker {
     std::uint64_t cell_count() const { return source_->cell_count(); }
     const section_tolerance& tolerance() const { return tolerance_; }
 
-    // Goes back to before cell 0 of a walk through the transform.
-    void start(const xform4& slice);
+    // Goes back to before cell 0 of a walk through the transform. Near the
+    // cut, the walk visits only the cells that may be crossed (for the
+    // packings, found line by line: cell_source::keep_near), and every cell
+    // that is, with the same numbers and in the same order; the others need
+    // every cell.
+    void start(const xform4& slice, bool near_cut = false);
     // Steps to the next cell; false after the last, which leaves the source
     // restarted.
     bool next();
 
-    // The current cell: its number from 0 in walk order, what its source tells
+    // The current cell: its number from 0 in the walk over every cell, what its source tells
     // about it, and its vertices in the slice frame.
     std::uint64_t cell_number() const { return cell_number_; }
     const cell_info& info() const { return info_; }
@@ -79,7 +84,6 @@ class cut_walker {
     xform4 slice_;
 
     std::uint64_t cell_number_ = 0;
-    bool started_ = false;
     bool crossed_ = false;
     bool have_points_ = false, have_planes_ = false, have_polyhedron_ = false;
     std::size_t without_normal_ = 0;

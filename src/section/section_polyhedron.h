@@ -46,6 +46,7 @@ struct section_workspace {
     std::vector<int> edge_point;          // per edge crossing w = 0: its section vertex
     std::vector<std::array<int, 2>> segments;
     std::vector<int> points;
+    std::vector<int> seen;                // per section vertex: the facet that last kept it
     std::vector<double> angles;
 };
 

@@ -134,7 +134,7 @@ section slice(const object& what, const cut& where) {
     if (!walk_is_finite(walker, transform))
         throw error("coordinates too large for the slice", "point");
     section s;
-    walker.start(transform);
+    walker.start(transform, true);
     while (walker.next())
         if (walker.crossed())
             s.add(walker.cell_number(), walker.info().texture,
@@ -162,7 +162,7 @@ void write_mesh_file(const std::string& path, const section& s, mesh_colours col
         return;
     if (written.error_number != 0)
         throw file_error(written.error, written.error_number);
-    throw error(written.error);
+    throw error(written.error, written.context);
 }
 
 } // namespace quorvel

@@ -168,6 +168,7 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "  --mesh-scale <s>  mesh units per unit of the slice, for -S (default: 1)\n"
                         "  --mesh-gap <g>  shrink each solid of the mesh by 1 - g toward its centroid,\n"
                         "            so that the cells print apart, for -S (default: 0)\n"
+                        "  -N        write no scene: only the -O and -S files\n"
                         "  --help, --version and a long form of each option: see quorvel(1)\n\n\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-h"}, {"-h", "-x", "-n", "0"}, {"-n", "2", "-h"},
