@@ -167,10 +167,10 @@ expected_section section_of(const ideal_polytope& p, const placement& at, const 
                 above = above || zeta[k].w > c;
                 below = below || zeta[k].w < c;
             }
-        const double a_length = length3(a);
+        const double a_length = length(a);
         if (above && below) {
             const vector3 n = a * (1 / a_length);
-            e.planes.push_back({n, (at.scale * b + dot3(a, vector3(shift.x, shift.y, shift.z))) / a_length});
+            e.planes.push_back({n, (at.scale * b + dot(a, vector3(shift.x, shift.y, shift.z))) / a_length});
         }
         if (a_length > 1e-12)
             clip(s, a * (1 / a_length), b / a_length);
@@ -231,7 +231,7 @@ double shell_volume(const col_geom_v& g) {
     const auto& v = g.verts();
     for (const std::vector<int>& f : g.faces())
         for (std::size_t i = 1; i + 1 < f.size(); i++)
-            total += dot3(v[f[0]] - v[0], cross3(v[f[i]] - v[0], v[f[i + 1]] - v[0])) / 6;
+            total += dot(v[f[0]] - v[0], cross(v[f[i]] - v[0], v[f[i + 1]] - v[0])) / 6;
     return total;
 }
 
@@ -274,7 +274,7 @@ void expect_outputs(const temp_dir& dir, std::vector<std::string> args, const ve
     for (const vector3& want : e.vertices) {
         double nearest = INFINITY;
         for (const vector3& got : mesh.verts())
-            nearest = std::fmin(nearest, length3(got - want));
+            nearest = std::fmin(nearest, length(got - want));
         EXPECT_LT(nearest, rounding);
     }
     EXPECT_NEAR(shell_volume(mesh), e.volume, 1e-9 * e.volume + 30 * rounding * size * size);
