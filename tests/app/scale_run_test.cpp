@@ -399,3 +399,34 @@ TEST(scale_run, cuts_a_millionth_from_a_vertex) {
         }
     }
 }
+
+// The cut through a facet of the turned tesseract, far away: the section is
+// that cube of side 2 · size, centred on the cut point, however rounding has
+// tilted the facet against the cut; the facet itself bounds nothing.
+TEST(scale_run, cuts_through_a_facet_far_away) {
+    temp_dir dir;
+    const ideal_polytope p = eight_cell();
+    std::mt19937 random(8);
+    for (double scale : {1e-5, 1.0, 1e5})
+        for (double offset : {0.0, 1e4, 1e8}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " offset " << offset);
+            const placement at{scale, random_turn(random),
+                               vector4(0.3, -0.5, 0.7, 0.2) * (offset * scale)};
+            write_points(dir.file("points.txt"), p, at, 17);
+            const vector4 normal = times(at.turn, vector4(0, 0, 0, 1));
+            const program_result run =
+                run_program({"-P", "points.txt", "-S", "cut.off", "--",
+                             coordinates(at.origin + normal * scale), coordinates(normal)},
+                            {}, dir.path());
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            const std::vector<plane3> planes = scene_planes(run.out);
+            ASSERT_EQ(planes.size(), 6u);
+            for (const plane3& plane : planes)
+                EXPECT_NEAR(plane.d, scale, 6e-6 * scale);
+            char msg[msg_buf_size];
+            const col_geom_v mesh = read_geom_file(dir.file("cut.off"), msg);
+            EXPECT_EQ(mesh.verts().size(), 8u);
+            EXPECT_NEAR(shell_volume(mesh), 8 * scale * scale * scale, 1e-6 * scale * scale * scale);
+        }
+}
