@@ -192,6 +192,13 @@ scan_quorvel_args() {
     if [[ $qv_letters == *R* ]]; then
         usage_error "quorvel's option -R cannot be used here: it writes no scene"
     fi
+    # quorvel's -N writes no scene either; where the script has a -N of its
+    # own, that one was surely meant.
+    if [[ $qv_letters == *N* ]]; then
+        [[ $own_letters != *N* ]] ||
+            usage_error "-N is an option of $prog: it goes before the $picture_kind's name"
+        usage_error "quorvel's option -N cannot be used here: it writes no scene"
+    fi
 }
 
 # ImageMagick's program, in imagemagick: magick (version 7) or convert.
