@@ -53,7 +53,7 @@ void check_hull(const polytope_result& hull) {
 
 // The section polyhedron of the polytope by the cut, its numbers kept.
 section_polyhedron section_of(const polytope& p, const vector4& point, const vector4& normal) {
-    const object what = object::polytope(p);
+    const object what = object::from_polytope(p);
     cut_walker walker(what.cells(), what.tolerance());
     walker.start(make_slice_transform(point, normal, false));
     walker.next();
