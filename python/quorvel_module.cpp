@@ -11,6 +11,8 @@
 #include "section/cut_range.h"
 #include "section/slice.h"
 
+#include <quorvel/version.h>
+
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -286,7 +288,7 @@ PYBIND11_MODULE(quorvel, m) {
 
     m.doc() = "Cuts packings of 4D cells and single 4D polytopes with a hyperplane; the 3D "
               "section comes back as numpy arrays and can be saved as a mesh file.";
-    m.attr("__version__") = QUORVEL_MODULE_VERSION;
+    m.attr("__version__") = QUORVEL_VERSION;
     py::register_exception_translator(translate_errors);
 
     py::class_<object>(m, "Object", "What is cut: a packing of 4D cells or one convex polytope.")
@@ -387,7 +389,7 @@ PYBIND11_MODULE(quorvel, m) {
             }
             return py::make_tuple(range.from, range.to);
         },
-        "obj"_a, "normal"_a, "point"_a = py::make_tuple(0, 0, 0, 0),
+        "obj"_a, "normal"_a, py::kw_only(), "point"_a = py::make_tuple(0, 0, 0, 0),
         "(lo, hi): the offsets along the unit normal, from the point, over which the cut "
         "meets the object (as quorvel -R).");
 

@@ -73,9 +73,10 @@ quorvel_has_option() {
 # (none) when it has no letter; --help and --version end quorvel as -h does
 # and count as h.  quorvel's tests check these against its option table.
 qv_value_letters=nopOSPt
-qv_flag_letters=hfbREC
+qv_flag_letters=hfbRECXN
 qv_long_names='width=n pack-type=p output=o off=O mesh=S polytope=P offset=t
-    fix-origin=f bound=b range=R edges=E colours=C help=h version=h'
+    fix-origin=f bound=b range=R edges=E colours=C no-cells=X mesh-scale=:
+    mesh-gap=: no-scene=N help=h version=h'
 
 # The entry of qv_long_names for a long name or a prefix that only it has,
 # in qv_long; empty when there is none.
@@ -99,6 +100,7 @@ find_long_name() {
 #   qv_letters     the option letters seen, in order
 #   qv_separator_at  the position of the "--" that ends the options, if any
 #   qv_range_words  the option words without -O and -S (which -R refuses)
+#   qv_pack_type   the value of the last -p or --pack-type ("" for none)
 # The slips it catches end the script with a usage error; everything else,
 # unknown letters too, is left for quorvel to report.  own_letters names the
 # calling script's options, which belong before the picture's name.
@@ -109,6 +111,7 @@ scan_quorvel_args() {
     qv_letters=
     qv_separator_at=
     qv_range_words=()
+    qv_pack_type=
     local i=0 only_operands=0 separated=0 a rest c kept value
     local -a args=("$@")
     while [ "$i" -lt ${#args[@]} ]; do
@@ -142,6 +145,9 @@ scan_quorvel_args() {
                 fi
                 [ "$c" != o ] ||
                     usage_error "quorvel's option --output cannot be used here: $prog needs the scene on standard output"
+                if [ "$c" = p ]; then
+                    if [[ $a == *=* ]]; then qv_pack_type=${a#*=}; else qv_pack_type=${value[0]-}; fi
+                fi
                 [[ $c == [OS] ]] || qv_range_words+=("$a" "${value[@]}")
                 ;;
             -?*)
@@ -158,6 +164,7 @@ scan_quorvel_args() {
                         fi
                         [ "$c" != o ] ||
                             usage_error "quorvel's option -o cannot be used here: $prog needs the scene on standard output"
+                        [ "$c" != p ] || qv_pack_type=$rest
                         [[ $c == [OS] ]] || qv_range_words+=("$kept$c" "$rest")
                         kept=-
                         rest=
@@ -185,6 +192,13 @@ scan_quorvel_args() {
     if [[ $qv_letters == *R* ]]; then
         usage_error "quorvel's option -R cannot be used here: it writes no scene"
     fi
+    # quorvel's -N writes no scene either; where the script has a -N of its
+    # own, that one was surely meant.
+    if [[ $qv_letters == *N* ]]; then
+        [[ $own_letters != *N* ]] ||
+            usage_error "-N is an option of $prog: it goes before the $picture_kind's name"
+        usage_error "quorvel's option -N cannot be used here: it writes no scene"
+    fi
 }
 
 # ImageMagick's program, in imagemagick: magick (version 7) or convert.
@@ -208,4 +222,53 @@ unknown_option() {
         usage_error "-$c is an option of quorvel: quorvel's options go after the $picture_kind's name"
     fi
     usage_error "unknown option -$c"
+}
+
+# How -s auto draws the projected cells, from their number and the number of
+# their edges: show, thin or hide.  For the 16-cells (-p 4) they are hidden.  A single polytope's section lies inside
+# its projected cage, so the whole cage stands over it: a few edges are drawn
+# thin, more are left out.  In a packing most cells lie beside the section,
+# and their wireframe covers it only in the mass: up to show_edges edges they
+# are drawn in full, up to thin_edges thin, and above that left out.
+single_cage_edges=100
+show_edges=10000
+thin_edges=50000
+auto_cells_mode() {
+    local cells=$1 edges=$2
+    if [ "$qv_pack_type" = 4 ]; then
+        # The 16-cells around removed corners lie inside the others' section,
+        # which is drawn see-through: the cage would only cover them.
+        echo hide
+    elif [ "$cells" = 1 ]; then
+        if [ "$edges" -le "$single_cage_edges" ]; then echo thin; else echo hide; fi
+    elif [ "$edges" -le "$show_edges" ]; then
+        echo show
+    elif [ "$edges" -le "$thin_edges" ]; then
+        echo thin
+    else
+        echo hide
+    fi
+}
+
+# After quorvel refused an "option" that is a number (its message is in
+# the file err), the usual slip: a point or normal that begins with '-'
+# before any "--".  Says so, with the command line that works: the
+# operands from the first such word on go after "--".
+negative_point_hint() {
+    local err=$1 name=$2
+    shift 2
+    grep -Eq '^quorvel: error: -[0-9.]: unknown option$' "$err" || return 0
+    local a from=-1 i=0
+    for a in "$@"; do
+        [ "$a" != -- ] || return 0
+        if [[ $a =~ ^-[0-9.] ]]; then
+            from=$i
+            break
+        fi
+        i=$((i + 1))
+    done
+    [ "$from" -ge 0 ] || return 0
+    local -a rest=("${@:from+1}")
+    printf '%s: a negative point or normal goes after "--": %s %s [options] -- %s\n' \
+        "$prog" "$prog" "$name" "${rest[*]}" >&2
 }

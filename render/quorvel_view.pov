@@ -4,12 +4,17 @@
 // cells as spheres and cylinders, but no camera, no lights, neither of the
 // textures tx1 and tx2 and neither of the radii vert_rad and edge_rad.  This
 // file adds them, frames the camera on whatever the scene holds and draws it.
+// A scene written with quorvel -b declares the boxes of the section and of
+// the projected cells and the vertices of the section's hull: the camera is
+// then fitted to those in closed form, without tracing a ray.  Without -b it
+// is fitted by rays shot at the scene, which takes long for a big one.
 //
 // Use it directly, with the scene under the default name in the current
-// directory:
+// directory, and quorvel_colours.inc (written by the build, installed beside
+// this file) where POV-Ray finds it:
 //
-//     quorvel -o quorvel_scene.inc -n 2 0,0,0,0.5 1,1,1,1
-//     povray +I/path/to/quorvel_view.pov +Oslice.png +FN +W640 +H480 +A0.1 -D
+//     quorvel -b -o quorvel_scene.inc -n 2 0,0,0,0.5 1,1,1,1
+//     povray +I/path/to/quorvel_view.pov +L/path/to/build +Oslice.png +FN +W640 +H480 +A0.1 -D
 //
 // or from a scene of your own, which may #declare any setting below first
 // (with +L/path/to on POV-Ray's command line to find this file):
@@ -27,7 +32,11 @@
 //
 //   qv_scene_file  name of the file quorvel wrote ("quorvel_scene.inc")
 //   tx1, tx2       textures of the section solids of the two classes of
-//                  cells (orange and light blue)
+//                  cells (orange and light blue, the colours of
+//                  quorvel_colours.inc)
+//   qv_see_through how much light class 1 lets through untinted, 0 to 1,
+//                  so that class 2 shows inside it (0; quorvel-render
+//                  gives 0.85 for the 16-cells, -p 4)
 //   vtex, etex     textures of the projected vertices and edges (purple and
 //                  dark blue, the colours of the scene's own defaults, with
 //                  a sheen)
@@ -84,17 +93,25 @@ global_settings { assumed_gamma 1.0 }
 
 #ifndef (qv_scene_file) #declare qv_scene_file = "quorvel_scene.inc"; #end
 
+// The class colours come from quorvel_colours.inc, which the build writes
+// from the library's colours (installed beside this file).
+#ifndef (qv_see_through) #declare qv_see_through = 0; #end
+#ifndef (qv_class1_colour) #include "quorvel_colours.inc" #end
+#declare qv_class_finish = finish { ambient 0.12 diffuse 0.75 specular 0.25 roughness 0.02 }
 #ifndef (tx1)
-  #declare tx1 = texture {
-    pigment { rgb <1.0, 0.52, 0.08> }
-    finish { ambient 0.12 diffuse 0.75 specular 0.25 roughness 0.02 }
-  }
+  #if (qv_see_through)
+    // Light passes through class 1 untinted, so that class 2 inside it
+    // keeps its own colour.
+    #declare tx1 = texture {
+      pigment { rgbt <qv_class1_colour.x, qv_class1_colour.y, qv_class1_colour.z, qv_see_through> }
+      finish { qv_class_finish }
+    }
+  #else
+    #declare tx1 = texture { pigment { rgb qv_class1_colour } finish { qv_class_finish } }
+  #end
 #end
 #ifndef (tx2)
-  #declare tx2 = texture {
-    pigment { rgb <0.35, 0.80, 0.95> }
-    finish { ambient 0.12 diffuse 0.75 specular 0.25 roughness 0.02 }
-  }
+  #declare tx2 = texture { pigment { rgb qv_class2_colour } finish { qv_class_finish } }
 #end
 #ifndef (vtex)
   #declare vtex = texture {
@@ -138,8 +155,14 @@ global_settings { assumed_gamma 1.0 }
 #ifndef (qv_edge_width) #declare qv_edge_width = 0.4; #end
 
 // The edges of the section solids (quorvel -E) stay about a pixel wide in
-// a big packing: the box of the projected vertices, known before the
-// scene is read, gives the scale.
+// a big packing: the box of the projected cells (qv_cells_min and
+// qv_cells_max) or of the projected vertices, known before the scene is
+// read, gives the scale.
+#ifndef (s_rad)
+  #ifdef (qv_cells_min)
+    #declare s_rad = max(0.02, qv_edge_width * vlength(qv_cells_max - qv_cells_min) / image_width);
+  #end
+#end
 #ifndef (s_rad)
   #ifdef (qv_points)
     #if (dimension_size(qv_points, 1) > 0)
@@ -254,6 +277,12 @@ global_settings { assumed_gamma 1.0 }
 
 #macro qv_vstr(V) concat("<", vstr(3, V, ", ", 0, 3), ">") #end
 
+// The eight corners of the box Lo..Hi, as an array.
+#macro qv_box_corners(Lo, Hi)
+  array [8] {<Lo.x, Lo.y, Lo.z>, <Hi.x, Lo.y, Lo.z>, <Lo.x, Hi.y, Lo.z>, <Hi.x, Hi.y, Lo.z>,
+             <Lo.x, Lo.y, Hi.z>, <Hi.x, Lo.y, Hi.z>, <Lo.x, Hi.y, Hi.z>, <Hi.x, Hi.y, Hi.z>}
+#end
+
 //----------------------------------------------------------------------------
 // The frame box: a box that holds what the scene shows.
 
@@ -270,19 +299,47 @@ global_settings { assumed_gamma 1.0 }
 
 #ifndef (qv_frame_points)
   #ifdef (qv_frame_min)
-    #declare qv_frame_points = array [8];
-    #declare qv_c = 0;
-    #while (qv_c < 8)
-      #declare qv_frame_points[qv_c] = <
-        select(mod(qv_c, 2) - 0.5, qv_frame_min.x, qv_frame_max.x),
-        select(mod(div(qv_c, 2), 2) - 0.5, qv_frame_min.y, qv_frame_max.y),
-        select(div(qv_c, 4) - 0.5, qv_frame_min.z, qv_frame_max.z)>;
-      #declare qv_c = qv_c + 1;
+    #declare qv_frame_points = qv_box_corners(qv_frame_min, qv_frame_max);
+  #end
+#end
+
+// quorvel -b declares the boxes of the section (qv_section_min, _max) and of
+// the projected cells (qv_cells_min, _max): the picture is framed from them
+// without a ray.  The cells count when they are drawn (their arrays are in
+// the scene unless quorvel -X left them out), the section otherwise.
+#declare qv_boxed = 0;
+#declare qv_cells_drawn = 0;
+#ifdef (hc0_num_points) #declare qv_cells_drawn = show_proj; #end
+#ifndef (qv_frame_points)
+  #ifdef (qv_cells_min)
+    #declare qv_boxed = 1;
+    #if (qv_cells_drawn)
+      #declare qv_box_lo = qv_cells_min;
+      #declare qv_box_hi = qv_cells_max;
+      #declare qv_how = "cells' box";
+    #else
+      #ifdef (qv_section_min)
+        #declare qv_box_lo = qv_section_min;
+        #declare qv_box_hi = qv_section_max;
+        #declare qv_how = "section's box";
+      #else
+        #declare qv_empty = 1;
+      #end
+    #end
+    #if (!qv_empty)
+      #declare qv_frame_lo = qv_box_lo;
+      #declare qv_frame_hi = qv_box_hi;
+      #if (qv_cells_drawn)
+        #declare qv_frame_lo = qv_frame_lo - qv_pad;
+        #declare qv_frame_hi = qv_frame_hi + qv_pad;
+      #end
     #end
   #end
 #end
 
-#ifdef (qv_frame_points)
+#if (qv_boxed)
+  // framed above
+#elseif (defined(qv_frame_points))
   qv_hits_reset()
   #declare qv_c = 0;
   #while (qv_c < dimension_size(qv_frame_points, 1))
@@ -373,6 +430,25 @@ global_settings { assumed_gamma 1.0 }
 
 #declare qv_fit_n = 0;
 #declare qv_fit_rad = 0;
+// From what quorvel -b declares: the projected vertices when they are drawn
+// and known, the vertices of the section's hull (qv_section_points) when
+// they are not, else the corners of the box.
+#if (qv_boxed & !qv_empty)
+  #if (qv_cells_drawn & qv_have_points)
+    #declare qv_fit = qv_points;
+    #declare qv_fit_n = dimension_size(qv_points, 1);
+    #declare qv_fit_how = "vertices";
+  #elseif (!qv_cells_drawn & defined(qv_section_points))
+    #declare qv_fit = qv_section_points;
+    #declare qv_fit_n = dimension_size(qv_section_points, 1);
+    #declare qv_fit_how = "section's hull";
+  #else
+    #declare qv_fit = qv_box_corners(qv_box_lo, qv_box_hi);
+    #declare qv_fit_n = 8;
+    #declare qv_fit_how = "box";
+  #end
+  #if (qv_cells_drawn) #declare qv_fit_rad = qv_rad; #end
+#end
 #ifdef (qv_frame_points)
   #declare qv_fit = qv_frame_points;
   #declare qv_fit_n = dimension_size(qv_frame_points, 1);
@@ -508,15 +584,7 @@ global_settings { assumed_gamma 1.0 }
   #end
 #end
 #if (qv_fit_n = 0)
-  #declare qv_fit = array [8];
-  #declare qv_c = 0;
-  #while (qv_c < 8)
-    #declare qv_fit[qv_c] = <
-      select(mod(qv_c, 2) - 0.5, qv_frame_lo.x, qv_frame_hi.x),
-      select(mod(div(qv_c, 2), 2) - 0.5, qv_frame_lo.y, qv_frame_hi.y),
-      select(div(qv_c, 4) - 0.5, qv_frame_lo.z, qv_frame_hi.z)>;
-    #declare qv_c = qv_c + 1;
-  #end
+  #declare qv_fit = qv_box_corners(qv_frame_lo, qv_frame_hi);
   #declare qv_fit_n = 8;
   #declare qv_fit_how = "box";
 #end
@@ -611,6 +679,10 @@ global_settings { assumed_gamma 1.0 }
   #debug concat("quorvel_view: frame ", qv_vstr(qv_frame_lo), " to ", qv_vstr(qv_frame_hi),
                 " (", qv_how, "); camera fits ", str(qv_fit_n, 0, 0), " points (",
                 qv_fit_how, "), at ", qv_vstr(qv_camera_pos), "\n")
+  #declare qv_said = "hidden";
+  #if (qv_cells_drawn) #if (qv_thin) #declare qv_said = "thin"; #else #declare qv_said = "shown"; #end #end
+  #debug concat("quorvel_view: projected cells ", qv_said,
+                ", class 1 lets through ", str(qv_see_through, 0, 2), "\n")
 #end
 
 camera {

@@ -10,6 +10,7 @@
 #include "core/message_buffer.h"
 #include "core/slice_frame.h"
 #include "core/text_out.h"
+#include "core/tolerances.h"
 #include "core/vector4.h"
 #include "cells/cell.h"
 #include "cells/cell_source.h"

@@ -46,6 +46,7 @@ OBJECTS = {
     "pair": lambda _: (quorvel.packing("pair"), ["-p", 3]),
     "16-cells": lambda _: (quorvel.packing("16-cells", width=2), ["-p", 4, "-n", 2]),
     "600-cell": lambda _: (quorvel.polytope("600-cell"), ["-P", "600-cell"]),
+    "diagram": lambda _: (quorvel.polytope("x3x3o3o"), ["-P", "x3x3o3o"]),
     "points": random_points,
     "file": file_points,
 }
@@ -57,6 +58,7 @@ CUTS = [
     ("pair", dict(point=(0, 0, 0, 0), normal=NORMAL, offset=0.25), ["-t", 0.25]),
     ("16-cells", dict(point=(0.3, 0, 0, 0.5), normal=(1, 1, 0, 2), fix_origin=True), ["-f"]),
     ("600-cell", dict(point=POINT, normal=NORMAL), []),
+    ("diagram", dict(point=(0, 0, 0, 0.1), normal=NORMAL), []),
     ("points", dict(point=(0.1, 0, 0, 0), normal=(1, -1, 2, 1)), []),
     ("file", dict(point=(0, 0, 0, 0.5), normal=(0, 0, 1, 1)), []),
     ("600-cell", dict(point=(0, 0, 0, 9), normal=(0, 0, 0, 1)), []),  # misses it: no shells
@@ -221,6 +223,12 @@ def test_cut_range(quorvel_cli):
     obj = quorvel.packing("24-cells", width=3)
     done = quorvel_cli("-p", 2, "-R", operand(POINT), operand(NORMAL))
     assert quorvel.cut_range(obj, NORMAL, point=POINT) == tuple(map(float, done.stdout.split()))
+    with pytest.raises(TypeError):  # the point only by name: never taken for the normal
+        quorvel.cut_range(obj, POINT, NORMAL)
+
+
+def test_version_is_the_programs(quorvel_cli):
+    assert quorvel_cli("--version").stdout == f"quorvel {quorvel.__version__}\n"
 
 
 def cli_message(done):

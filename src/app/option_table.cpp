@@ -79,6 +79,24 @@ result offset(qv_opts& opts, const char* arg, std::string_view context) {
     return std::nullopt;
 }
 
+// --mesh-scale: above 0; --mesh-gap: from 0 up to, not including, 1.
+result mesh_scale(qv_opts& opts, const char* arg, std::string_view context) {
+    char msg[msg_buf_size];
+    if (!read_double(arg, opts.mesh_scale, msg))
+        return opts.error(msg, context);
+    if (!(opts.mesh_scale > 0.0))
+        return opts.error("the scale must be above 0", context);
+    return std::nullopt;
+}
+result mesh_gap(qv_opts& opts, const char* arg, std::string_view context) {
+    char msg[msg_buf_size];
+    if (!read_double(arg, opts.mesh_gap, msg))
+        return opts.error(msg, context);
+    if (!(opts.mesh_gap >= 0.0 && opts.mesh_gap < 1.0))
+        return opts.error("the gap must be at least 0 and below 1", context);
+    return std::nullopt;
+}
+
 // The rows stand in the usage text's order, which is older than the long
 // names: -p's line for type 4 stands apart, after -S. To add an option, add
 // its row where its usage line belongs (before the last line, which points to
@@ -108,7 +126,8 @@ constexpr std::array rows{
     option_row{'P', "polytope", "poly",
                "slice one convex polytope instead of a packing: 5-cell,\n"
                "8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,\n"
-               "or a file of 4d points, one a line (not with -p or -n)",
+               "or a file of 4d points, one a line (not with -p or -n)\n"
+               "or a uniform polytope by name or diagram (-P list shows them)",
                polytope},
     option_row{'b', "bound", nullptr, "bound each section solid by a box (quicker to render)",
                set_flag<&qv_opts::bound_solids>},
@@ -123,6 +142,16 @@ constexpr std::array rows{
     option_row{'C', "colours", nullptr,
                "colour each section on its own, neighbours differently",
                set_flag<&qv_opts::cell_colours>},
+    option_row{'X', "no-cells", nullptr, "leave out the projected cells",
+               set_flag<&qv_opts::no_cells>},
+    option_row{'\0', "mesh-scale", "s", "mesh units per unit of the slice, for -S (default: 1)",
+               mesh_scale},
+    option_row{'\0', "mesh-gap", "g",
+               "shrink each solid of the mesh by 1 - g toward its centroid,\n"
+               "so that the cells print apart, for -S (default: 0)",
+               mesh_gap},
+    option_row{'N', "no-scene", nullptr, "write no scene: only the -O and -S files",
+               set_flag<&qv_opts::no_scene>},
     option_row{'\0', "help", nullptr, nullptr, usage_to_stdout},
     option_row{'\0', "version", nullptr, nullptr, version},
     option_row{'\0', nullptr, nullptr,

@@ -67,6 +67,9 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
     opterr = 0;
     optind = 0;
     packing_chosen = false;
+    command_line = prog_name;
+    for (int k = 1; k < argc; k++)
+        command_line.append(" ").append(argv[k]);
     for (;;) {
         int long_index = -1;
         const int c = getopt_long(argc, argv, letters.c_str(), longs.data(), &long_index);
@@ -102,6 +105,8 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
         return error("cannot be used with -p or -n", "P");
     if (print_range && (!off_file.empty() || !mesh_file.empty()))
         return error("cannot be used with -O or -S", "R");
+    if (no_scene && off_file.empty() && mesh_file.empty())
+        return error("nothing to write (give -O or -S)", "N");
     if (argc - optind > 2)
         return error("too many arguments");
     if (argc - optind > 0 && !read_vector4(point, argv[optind], msg))

@@ -25,7 +25,12 @@ class qv_opts : public prog_opts {
     double offset = 0.0;        // -t: the cut moves this far along the unit normal
     bool section_edges = false; // -E: draw the edges of each section
     bool cell_colours = false;  // -C: each section solid gets its own palette colour
+    bool no_scene = false;      // -N: no scene, only the -O and -S files
     bool packing_chosen = false; // -p or -n was given, which -P excludes
+    bool no_cells = false;      // -X: no projected-cell arrays or shapes
+    double mesh_scale = 1.0;    // --mesh-scale: mesh units per unit of the slice
+    double mesh_gap = 0.0;      // --mesh-gap: each mesh shell shrinks by 1 - gap
+    std::string command_line;   // the words of the command line, for the STL header
 
     qv_opts() : prog_opts("quorvel") {}
     explicit qv_opts(std::string name) : prog_opts(std::move(name)) {}

@@ -1,7 +1,8 @@
-// The slice driver: one pass over the cells writes the scene (and with -S
-// gathers the section solids as shells); with -O a second pass, once the
-// scene is closed, writes the OFF file of the projected cells; the mesh file
-// comes last.
+// The slice driver: one pass over the cells writes the scene (none with -N);
+// with -O a second pass, once the scene is closed, writes the OFF file of the
+// projected cells; the mesh file comes last, written shell by shell from
+// walks over the cells near the cut, after one such walk has counted it
+// before anything was written.
 // Cells are visited one at a time with reused buffers, so memory does not
 // grow with the width.
 
@@ -11,11 +12,15 @@
 
 #include "cells/cell_source.h"
 #include "cells/object.h"
+#include "cells/uniform_polytope.h"
 #include "core/error.h"
 #include "core/message_buffer.h"
 #include "core/text_out.h"
 #include "geom/mesh_writer.h"
 #include "geom/off_writer.h"
+#include "geom/section_colours.h"
+#include "geom/shell_mesh.h"
+#include "scene/frame_points.h"
 #include "scene/pov_writer.h"
 #include "scene/solid_bounds.h"
 #include "section/cut_range.h"
@@ -29,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quorvel {
@@ -48,40 +54,181 @@ slice_outcome scene_output_failure(const qv_opts& opts, int error_number) {
                                          : "could not write output file '" + opts.out_file + "'");
 }
 
+// The centroid of the solid that a closed shell bounds: the volume-weighted
+// centres of the tetrahedra from its first vertex to the triangles of each
+// face's fan. A shell of no volume (a facet that the cut lies in) gives the
+// mean of its vertices.
+vector3 shell_centroid(const polygon_list& shell) {
+    const std::vector<vector3>& vertices = shell.vertices;
+    const vector3& apex = vertices[0];
+    vector3 sum{0.0, 0.0, 0.0};
+    double volume = 0.0;
+    for (std::size_t k = 0; k < shell.face_count(); k++) {
+        const std::span<const int> face = shell.face(k);
+        const vector3 p = vertices[face[0]] - apex;
+        for (std::size_t i = 1; i + 1 < face.size(); i++) {
+            const vector3 q = vertices[face[i]] - apex, r = vertices[face[i + 1]] - apex;
+            const double v = p.x * (q.y * r.z - q.z * r.y) + p.y * (q.z * r.x - q.x * r.z) +
+                             p.z * (q.x * r.y - q.y * r.x);
+            sum = sum + (apex * 4.0 + p + q + r) * v;
+            volume += v;
+        }
+    }
+    double extent = 0.0;
+    for (const vector3& vertex : vertices) {
+        const vector3 d = vertex - apex;
+        extent = std::fmax(extent, std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z));
+    }
+    if (std::fabs(volume) > 1e-12 * extent * extent * extent)
+        return sum * (0.25 / volume);
+    vector3 mean{0.0, 0.0, 0.0};
+    for (const vector3& vertex : vertices)
+        mean = mean + vertex;
+    return mean * (1.0 / static_cast<double>(vertices.size()));
+}
+
+// For printing (--mesh-gap, --mesh-scale): the shell's vertices shrunk by
+// 1 - gap toward its centroid, so that touching cells become parts apart,
+// then scaled about the origin, into out.
+void print_shell(const polygon_list& shell, double scale, double gap, std::vector<vector3>& out) {
+    const vector3 centre = shell_centroid(shell);
+    const double keep = 1.0 - gap;
+    out.clear();
+    for (const vector3& v : shell.vertices)
+        out.push_back((centre + (v - centre) * keep) * scale);
+}
+
+// A box that grows point by point; empty until the first.
+struct growing_box {
+    vector3 min, max;
+    bool empty = true;
+
+    void add(const vector3& p) {
+        if (empty) {
+            min = max = p;
+            empty = false;
+            return;
+        }
+        for (int i = 0; i < 3; i++) {
+            min[i] = std::fmin(min[i], p[i]);
+            max[i] = std::fmax(max[i], p[i]);
+        }
+    }
+};
+
+// With -b, what a renderer needs to frame the scene without searching it:
+// the boxes of the section and of the projected cells, the vertices of the
+// section's hull, and how many cells and projected edges there are.
+struct frame_declarations {
+    growing_box section_box, cells_box;
+    frame_points outline;
+
+    void write(text_out& out, std::uint64_t cells, std::size_t edges_per_cell) {
+        if (!section_box.empty)
+            write_box_declaration(out, "qv_section", section_box.min, section_box.max);
+        if (!cells_box.empty)
+            write_box_declaration(out, "qv_cells", cells_box.min, cells_box.max);
+        const std::vector<vector3>& hull = outline.finish();
+        if (!hull.empty())
+            write_points_declaration(out, "qv_section_points", hull);
+        out.put("#declare qv_cells_count = ");
+        out.put_int(static_cast<long long>(cells));
+        out.put(";\n#declare qv_cells_edges = ");
+        out.put_int(static_cast<long long>(cells * edges_per_cell));
+        out.put(";\n");
+    }
+};
+
 void write_scene(text_out& out, cut_walker& walker, const xform4& slice, const qv_opts& opts,
-                 const object& what, section* mesh) {
-    // -b and -E work on the section as a polyhedron, and so does the mesh;
-    // the walker works it out only for them. -C only styles the solid.
+                 const object& what) {
+    // -b and -E work on the section as a polyhedron; the walker works it out
+    // only for them. -C only styles the solid.
     std::vector<std::array<int, 2>> edges;
     solid_box box;
+    frame_declarations frame;
     write_pov_header(out);
     write_section_declarations(out, opts.section_edges, opts.cell_colours);
     const edge_index& cell_edges = walker.topology().edges;
     walker.start(slice);
     while (walker.next()) {
         const long long cell_number = static_cast<long long>(walker.cell_number());
-        write_cell_arrays(out, cell_number, walker.points(), cell_edges);
-        write_cell_shapes(out, cell_number);
+        if (!opts.no_cells) {
+            write_cell_arrays(out, cell_number, walker.points(), cell_edges);
+            write_cell_shapes(out, cell_number);
+        }
+        if (opts.bound_solids)
+            for (const vector3& p : walker.points())
+                frame.cells_box.add(p);
         if (!walker.crossed())
             continue;
         for (std::size_t k = walker.planes_without_normal(); k > 0; k--)
             std::fputs("found cell without normal\n", stderr);
         const cell_info& info = walker.info();
         const std::size_t colour_index = what.colour_index(info.centre);
-        if (mesh)
-            mesh->add(walker.cell_number(), info.texture, colour_index, walker.polyhedron());
         solid_style style;
         style.texture = info.texture;
         style.palette_entry = opts.cell_colours ? static_cast<int>(colour_index) : -1;
         if (opts.bound_solids) {
-            box = section_solid_box(walker.polyhedron(), walker.planes());
+            box = section_solid_box(walker.polyhedron(), walker.planes(), walker.tolerance());
             style.box = &box;
+            if (box.bounded) {
+                frame.section_box.add(box.min);
+                frame.section_box.add(box.max);
+            }
+            for (const vector3& v : walker.polyhedron().vertices)
+                frame.outline.add(v);
         }
         write_cell_solid(out, walker.planes(), style);
         if (opts.section_edges && walker.polyhedron().has_volume)
-            write_section_edges(out, walker.polyhedron(), edges);
+            write_section_edges(out, walker.polyhedron(), edges, walker.tolerance());
     }
+    if (opts.bound_solids)
+        frame.write(out, walker.cell_count(), cell_edges.size());
     write_pov_footer(out);
+}
+
+// The feed of the section solids' shells for the mesh writer: slice()'s walk
+// (for_each_section_shell), each shell in the material of its texture class
+// or with -C its palette entry.
+mesh_shell_feed section_shells(cut_walker& walker, const xform4& slice, const qv_opts& opts,
+                               const object& what) {
+    const bool printing = opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0;
+    return [&walker, &slice, &opts, &what, printing](const mesh_shell_visitor& visit) {
+        std::vector<vector3> printed; // reused from shell to shell
+        for_each_section_shell(walker, slice, [&](cut_walker& cell) {
+            const section_polyhedron& polyhedron = cell.polyhedron();
+            mesh_shell_view shell;
+            if (printing)
+                print_shell(polyhedron, opts.mesh_scale, opts.mesh_gap, printed);
+            shell.all_vertices = printing ? printed : polyhedron.vertices;
+            shell.vertex_count = polyhedron.vertices.size();
+            shell.indices = polyhedron.face_indices;
+            shell.starts = polyhedron.face_starts;
+            shell.material = mesh_material_of(
+                opts.cell_colours ? mesh_colours::cells : mesh_colours::classes,
+                cell.info().texture, what.colour_index(cell.info().centre));
+            visit(shell);
+        });
+    };
+}
+
+// The scene, to the -o file or standard output.
+slice_outcome write_scene_file(const qv_opts& opts, cut_walker& walker, const xform4& slice,
+                               const object& what) {
+    std::FILE* scene = stdout;
+    if (!opts.out_file.empty()) {
+        scene = std::fopen(opts.out_file.c_str(), "w");
+        if (!scene)
+            return failure("could not open output file '" + opts.out_file + "'");
+    }
+    // text_out buffers in large blocks; a second buffer below it only copies.
+    std::setvbuf(scene, nullptr, _IONBF, 0);
+    text_out out(scene);
+    write_scene(out, walker, slice, opts, what);
+    int error_number = 0;
+    if (!finish_output(out, scene, &error_number))
+        return scene_output_failure(opts, error_number);
+    return {};
 }
 
 // -R: "from to", 17 significant digits each, on standard output or to the -o
@@ -104,6 +251,18 @@ slice_outcome write_cut_range(const qv_opts& opts, const object& what) {
     int error_number = 0;
     if (!finish_output(out, file, &error_number))
         return scene_output_failure(opts, error_number);
+    return {};
+}
+
+// -P list: every name of a uniform polytope with its diagram.
+slice_outcome write_polytope_list() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    text_out out(stdout);
+    out.put(uniform_polytope_listing());
+    int error_number = 0;
+    if (!finish_output(out, stdout, &error_number))
+        return error_number == EPIPE ? slice_outcome{1, "", "", true}
+                                     : failure("could not write to standard output");
     return {};
 }
 
@@ -153,6 +312,8 @@ packing_kind packing_of_pack_type(int pack_type) {
 } // namespace
 
 slice_outcome run_slice(const qv_opts& opts) {
+    if (opts.polytope == "list")
+        return write_polytope_list();
     std::optional<object> what;
     try {
         what = opts.polytope.empty()
@@ -170,29 +331,31 @@ slice_outcome run_slice(const qv_opts& opts) {
     // cannot be written.
     if (source->cell_count() == 0)
         return failure("pack width too large: the packing cannot be held in memory", "n");
-    cut_walker walker(*source);
+    cut_walker walker(*source, what->tolerance());
     const xform4 slice =
         slice_transform(cut{opts.point, opts.normal, opts.offset, opts.fix_origin});
     if (!walk_is_finite(walker, slice))
         return failure("coordinates too large for the slice", "point");
 
-    std::FILE* scene = stdout;
-    if (!opts.out_file.empty()) {
-        scene = std::fopen(opts.out_file.c_str(), "w");
-        if (!scene)
-            return failure("could not open output file '" + opts.out_file + "'");
+    // The mesh is counted before anything is written, so that a mesh that
+    // its format cannot hold is refused first.
+    mesh_plan mesh;
+    const mesh_shell_feed shells = section_shells(walker, slice, opts, *what);
+    if (!opts.mesh_file.empty()) {
+        // The texture classes' colours, or with -C the palette's.
+        const mesh_write_result planned = plan_mesh(
+            opts.mesh_file, opts.cell_colours ? palette_materials() : class_materials(), shells,
+            mesh);
+        if (!planned.ok())
+            return failure(planned.error, planned.context);
+        // A mesh made for printing says how in its STL header.
+        if (opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0)
+            mesh.title = opts.command_line;
     }
-    // text_out buffers in large blocks; a second buffer below it only copies.
-    std::setvbuf(scene, nullptr, _IONBF, 0);
-    std::unique_ptr<section> mesh;
-    if (!opts.mesh_file.empty())
-        mesh = std::make_unique<section>();
-    {
-        text_out out(scene);
-        write_scene(out, walker, slice, opts, *what, mesh.get());
-        int error_number = 0;
-        if (!finish_output(out, scene, &error_number))
-            return scene_output_failure(opts, error_number);
+    if (!opts.no_scene) {
+        slice_outcome written = write_scene_file(opts, walker, slice, *what);
+        if (written.status != 0)
+            return written;
     }
 
     if (!opts.off_file.empty()) {
@@ -200,14 +363,10 @@ slice_outcome run_slice(const qv_opts& opts) {
         if (off.status != 0)
             return off;
     }
-    if (mesh) {
-        // The texture classes' colours, or with -C the palette's.
-        try {
-            write_mesh_file(opts.mesh_file, *mesh,
-                            opts.cell_colours ? mesh_colours::cells : mesh_colours::classes);
-        } catch (const error& e) {
-            return failure(e.what());
-        }
+    if (!opts.mesh_file.empty()) {
+        const mesh_write_result written = write_planned_mesh(opts.mesh_file, mesh, shells);
+        if (!written.ok())
+            return failure(written.error);
     }
     return {};
 }

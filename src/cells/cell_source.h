@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace quorvel {
 
@@ -13,7 +14,34 @@ namespace quorvel {
 struct cell_info {
     vector4 centre;  // strictly inside the cell
     int texture = 1; // texture class of its section solid, 1 or 2
+    std::uint64_t number = 0; // its place in the walk over every cell, from 0
 };
+
+// A hyperplane u·x = offset (u of length 1) that a walk keeps near: it visits
+// at least every cell whose bounding box comes within slack of it, and may
+// leave out any other.
+struct cut_plane {
+    vector4 unit_normal;
+    double offset = 0.0;
+    double slack = 0.0;
+};
+
+// The cells k = 0, 1, ... count - 1 of a line, with centres first + k·step
+// along w, each reaching at most support along the plane's normal from its
+// centre (its bounding box's reach, or less where the cell's shape gives
+// less): the run [from, to) of those that the walk must keep, found in
+// closed form. Empty (from == to) when none.
+struct cell_run {
+    int from = 0;
+    int to = 0;
+};
+cell_run near_run(const cut_plane& plane, const vector4& first, double step, int count,
+                  double support);
+
+// |u·x| at most over the box |x_i| <= 1, and over the points ±e_i: the
+// supports of a hypercube and, scaled, of the 24-cell and 16-cell shapes.
+double box_support(const vector4& u);
+double axis_support(const vector4& u);
 
 class cell_source {
   public:
@@ -31,6 +59,12 @@ class cell_source {
     // Appends the next cell's vertices to the (empty) list and describes the
     // cell; false, with nothing appended, after the last cell.
     virtual bool next(vertex_list& verts, cell_info& info) = 0;
+
+    // From the next restart, keeps the walk near the plane, in the same order
+    // and with the same cell numbers; none visits every cell again. The
+    // packings' grids skip the cells far from it line by line; other sources
+    // visit every cell, which is never wrong.
+    virtual void keep_near(const std::optional<cut_plane>& plane) { (void)plane; }
 };
 
 // The packings' cells: make_packing_source (object.h).

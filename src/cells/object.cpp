@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 namespace quorvel {
@@ -39,7 +40,8 @@ std::size_t pair_count(int) { return 2; }
 // Sources -------------------------------------------------------------------
 
 // The centres of the grid packings in the centre lists' order, from a cursor
-// of four grid indices (w fastest) instead of a list.
+// of four grid indices (w fastest) instead of a list. Kept near a plane, each
+// line of cells along w is cut down to its run near the plane.
 class grid_source : public cell_source {
   public:
     grid_source(const packing_descriptor& pack, int n)
@@ -53,39 +55,90 @@ class grid_source : public cell_source {
 
     void restart() override {
         index_[0] = index_[1] = index_[2] = 0;
-        index_[3] = -1;
+        const cell_run run = line_run();
+        index_[3] = run.from - 1;
+        line_end_ = run.to;
     }
+    void keep_near(const std::optional<cut_plane>& plane) override { near_ = plane; }
 
     bool next(vertex_list& verts, cell_info& info) override {
         do {
             if (!advance())
                 return false;
         } while (even_only_ && (index_[0] + index_[1] + index_[2] + index_[3]) % 2 != 0);
-        const vector4 offset = vector4(1.0, 1.0, 1.0, 1.0) * -1.0 * static_cast<double>(n_ - 1);
-        const vector4 grid(index_[0], index_[1], index_[2], index_[3]);
-        info.centre = grid * 2.0 + offset;
+        info.centre = centre_at(index_[3]);
         info.texture = pack_.texture(info.centre, n_);
+        const auto side = static_cast<std::uint64_t>(n_);
+        const std::uint64_t line =
+            (static_cast<std::uint64_t>(index_[0]) * side + static_cast<std::uint64_t>(index_[1])) *
+                side +
+            static_cast<std::uint64_t>(index_[2]);
+        const auto w = static_cast<std::uint64_t>(index_[3]);
+        // Of the 24-cells' grid only the points of even index sum count: with
+        // an odd side they are the even linear indices, with an even side
+        // half of every line.
+        info.number = !even_only_ ? line * side + w
+                      : n_ % 2 != 0 ? (line * side + w) / 2
+                                    : line * (side / 2) + w / 2;
         pack_.vertices(verts, info.centre);
         return true;
     }
 
   private:
+    vector4 centre_at(int w) const {
+        const vector4 offset = vector4(1.0, 1.0, 1.0, 1.0) * -1.0 * static_cast<double>(n_ - 1);
+        const vector4 grid(index_[0], index_[1], index_[2], w);
+        return grid * 2.0 + offset;
+    }
+
+    // The run of the current line that the walk visits.
+    cell_run line_run() const {
+        if (!near_)
+            return {0, n_};
+        // Hypercube vertices are the box's corners; 24-cell vertices are
+        // (±1, ±1, ±1, ±1) and ±2 along an axis.
+        const vector4& u = near_->unit_normal;
+        const double support =
+            even_only_ ? std::fmax(box_support(u), 2.0 * axis_support(u)) : box_support(u);
+        return near_run(*near_, centre_at(0), 2.0, n_, support);
+    }
+
     // Steps the cursor; false once it has passed the last grid point.
     bool advance() {
-        for (int axis = 3; axis >= 0; axis--) {
+        if (++index_[3] < line_end_)
+            return true;
+        while (next_line()) {
+            const cell_run run = line_run();
+            if (run.from < run.to) {
+                index_[3] = run.from;
+                line_end_ = run.to;
+                return true;
+            }
+        }
+        line_end_ = 0; // stays past the end
+        return false;
+    }
+
+    // Steps to the next line along w; false past the last.
+    bool next_line() {
+        if (index_[0] >= n_)
+            return false;
+        for (int axis = 2; axis >= 0; axis--) {
             if (++index_[axis] < n_)
                 return true;
             if (axis > 0)
                 index_[axis] = 0;
         }
-        index_[0] = n_; // stays past the end
+        index_[0] = n_;
         return false;
     }
 
     const packing_descriptor& pack_;
     int n_;
     bool even_only_;
+    std::optional<cut_plane> near_;
     int index_[4];
+    int line_end_ = 0;
 };
 
 // The two fixed cells, whatever the width; the width still chooses the
@@ -103,6 +156,7 @@ class pair_source : public cell_source {
     bool next(vertex_list& verts, cell_info& info) override {
         if (next_ >= centres_.size())
             return false;
+        info.number = next_;
         info.centre = centres_[next_++];
         info.texture = texture_index(info.centre, n_);
         pair_vertices(verts, info.centre);
@@ -142,14 +196,6 @@ void sixteen_cell_bounds(int n, vector4& low, vector4& high) { box(n, low, high)
 
 // Support -------------------------------------------------------------------
 
-double abs_sum(const vector4& u) {
-    return ((std::fabs(u.x) + std::fabs(u.y)) + std::fabs(u.z)) + std::fabs(u.w);
-}
-
-double abs_max(const vector4& u) {
-    return std::max({std::fabs(u.x), std::fabs(u.y), std::fabs(u.z), std::fabs(u.w)});
-}
-
 double abs_min(const vector4& u) {
     return std::min({std::fabs(u.x), std::fabs(u.y), std::fabs(u.z), std::fabs(u.w)});
 }
@@ -162,17 +208,17 @@ int positive_count(const vector4& u) {
 }
 
 // The box [-n, n]^4.
-double hypercube_support(int n, const vector4& u) { return static_cast<double>(n) * abs_sum(u); }
+double hypercube_support(int n, const vector4& u) { return static_cast<double>(n) * box_support(u); }
 
 // The best centre and, beyond it, the best of the cell's vertices,
 // (±1, ±1, ±1, ±1) or ±2 along an axis. The best grid index is n - 1 where u
 // is positive and 0 elsewhere; when that sum of indices is odd, one index
 // steps back, where u is smallest, costing 2|u_i|.
 double cell24_support(int n, const vector4& u) {
-    double centre = static_cast<double>(n - 1) * abs_sum(u);
+    double centre = static_cast<double>(n - 1) * box_support(u);
     if ((n - 1) % 2 != 0 && positive_count(u) % 2 != 0)
         centre -= 2 * abs_min(u);
-    return centre + std::max(abs_sum(u), 2 * abs_max(u));
+    return centre + std::max(box_support(u), 2 * axis_support(u));
 }
 
 // The two cells' vertices, one by one.
@@ -191,7 +237,7 @@ double pair_support(int n, const vector4& u) {
 // Otherwise its neighbours one step of 2 back along an axis are kept; the
 // best steps back where |u| is smallest.
 double sixteen_cell_support(int n, const vector4& u) {
-    double best = static_cast<double>(n) * abs_sum(u);
+    double best = static_cast<double>(n) * box_support(u);
     if ((n % 2 != 0) && (positive_count(u) - 2) % 2 != 0)
         best -= 2 * abs_min(u);
     return best;
@@ -229,64 +275,72 @@ int sixteen_cell_texture(const vector4& centre, int n) {
 //   sum's parity, then the x and y index parities), the cells on removed
 //   corners, which share facets only with the others, entries 8 to 15.
 
-std::size_t parity(long long v) { return static_cast<std::size_t>(v & 1); }
+std::size_t parity(int v) { return static_cast<std::size_t>(v & 1); }
 
-// The grid indices k = (centre + width - 1) / 2 and their sum.
-long long grid_indices(const vector4& centre, int n, long long (&index)[4]) {
-    long long sum = 0;
+// The nearest whole number to x (halves away from 0) modulo 4, as 0 to 3:
+// exact for every finite x, which a conversion to an integer type is not
+// beyond its range (a polytope's centre may lie anywhere).
+int nearest_modulo_4(double x) {
+    const double r = std::fmod(std::round(x), 4.0);
+    return static_cast<int>(r < 0 ? r + 4 : r);
+}
+
+// The grid indices k = (centre + width - 1) / 2 and their sum, modulo 4.
+int grid_indices(const vector4& centre, int n, int (&index)[4]) {
+    int sum = 0;
     for (int i = 0; i < 4; i++) {
-        index[i] = std::llround((centre[i] + (n - 1)) / 2.0);
+        index[i] = nearest_modulo_4((centre[i] + (n - 1)) / 2.0);
         sum += index[i];
     }
-    return sum;
+    return sum % 4;
 }
 
 // The parities of the four indices.
 std::size_t hypercube_colour(const vector4& centre, int n) {
-    long long index[4];
+    int index[4];
     grid_indices(centre, n, index);
     return parity(index[0]) + 2 * parity(index[1]) + 4 * parity(index[2]) + 8 * parity(index[3]);
 }
 
-// The parities of the x, y and z indices and of half the index sum.
+// The parities of the x, y and z indices and of half the index sum, which is
+// even: half of it modulo 4.
 std::size_t cell24_colour(const vector4& centre, int n) {
-    long long index[4];
-    const long long sum = grid_indices(centre, n, index);
+    int index[4];
+    const int sum = grid_indices(centre, n, index);
     return parity(index[0]) + 2 * parity(index[1]) + 4 * parity(index[2]) + 8 * parity(sum / 2);
 }
 
 // The two cells sit at w = 0 and w = 1 whatever the width.
 std::size_t pair_colour(const vector4& centre, int) {
-    return static_cast<std::size_t>(std::llround(centre.w) & 1);
+    return parity(nearest_modulo_4(centre.w));
 }
 
 // Those on the hypercube centres have even coordinates after the shift by
 // width - 1 and take entries 0 to 7, those on the removed corners odd ones and
 // entries 8 to 15.
 std::size_t sixteen_cell_colour(const vector4& centre, int n) {
-    long long index[4];
-    const long long sum = grid_indices(centre, n, index);
-    const long long shifted = std::llround(centre.x + (n - 1));
-    if (shifted % 2 == 0)
+    int index[4];
+    const int sum = grid_indices(centre, n, index);
+    if (parity(nearest_modulo_4(centre.x + (n - 1))) == 0)
         return parity(sum) + 2 * parity(index[0]) + 4 * parity(index[1]);
-    long long corner[3];
+    int corner[3];
     for (int i = 0; i < 3; i++)
-        corner[i] = std::llround((centre[i] + n) / 2.0);
+        corner[i] = nearest_modulo_4((centre[i] + n) / 2.0);
     return 8 + parity(corner[0]) + 2 * parity(corner[1]) + 4 * parity(corner[2]);
 }
 
 constexpr packing_descriptor table[] = {
     {packing_kind::hypercubes, "hypercubes", hypercube_count, hypercube_cells, hypercube_centres,
      build_hypercube_cell, hypercube_vertices, hypercube_facets, hypercube_bounds,
-     hypercube_support, texture_index, hypercube_colour},
+     hypercube_support, texture_index, hypercube_colour, 2},
     {packing_kind::cells_24, "24-cells", cell24_count, cell24_cells, cell24_centres,
      build_24cell_cell, cell24_vertices, cell24_facets, cell24_bounds, cell24_support,
-     texture_index, cell24_colour},
+     texture_index, cell24_colour, 2},
     {packing_kind::pair, "pair", pair_count, pair_cells, pair_centres, build_pair_cell,
-     pair_vertices, cell24_facets, pair_bounds, pair_support, texture_index, pair_colour},
+     pair_vertices, cell24_facets, pair_bounds, pair_support, texture_index, pair_colour, 2},
     {packing_kind::sixteen_cells, "16-cells", sixteen_cell_count, make_sixteen_cell_source,
      nullptr, nullptr, nullptr, sixteen_cell_facets, sixteen_cell_bounds, sixteen_cell_support,
-     sixteen_cell_texture, sixteen_cell_colour},
+     sixteen_cell_texture, sixteen_cell_colour, 2 * std::numbers::sqrt2},
 };
 
 } // namespace
@@ -324,7 +378,7 @@ object object::packing(packing_kind kind, int width) {
     return o;
 }
 
-object object::polytope(quorvel::polytope p) {
+object object::from_polytope(quorvel::polytope p) {
     object o;
     o.shape_ = std::make_shared<const quorvel::polytope>(std::move(p));
     return o;
@@ -334,6 +388,14 @@ std::unique_ptr<cell_source> object::cells() const {
     if (shape_)
         return make_polytope_source(*shape_);
     return make_packing_source(kind_, width_);
+}
+
+double object::extent() const {
+    return shape_ ? polytope_radius(shape_->vertices) : describe(kind_).cell_edge;
+}
+
+section_tolerance object::tolerance() const {
+    return shape_ ? section_tolerance::for_radius(extent()) : section_tolerance{};
 }
 
 std::size_t object::colour_index(const vector4& centre) const {

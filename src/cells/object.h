@@ -43,6 +43,8 @@ struct packing_descriptor {
     // Entry of the section palette (geom/section_colours.h) for the cell with
     // this centre, chosen so that cells that touch differ (see there).
     std::size_t (*colour)(const vector4& centre, int width);
+    // The edge of its cells.
+    double cell_edge;
 };
 
 // The rows, in the order of packing_kind.
@@ -68,7 +70,7 @@ class object {
     // The convex hull of the points; throws error.
     static object polytope(std::span<const vector4> points);
     // A polytope whose facets are known, taken as it is (no hull is computed).
-    static object polytope(quorvel::polytope p);
+    static object from_polytope(quorvel::polytope p);
 
     bool is_packing() const { return !shape_; }
     // Packings only.
@@ -79,6 +81,13 @@ class object {
 
     // A fresh walk over the cells.
     std::unique_ptr<cell_source> cells() const;
+    // Its size: the cells' edge for a packing, the radius (the largest
+    // distance of a vertex from the vertex centroid) for a polytope.
+    double extent() const;
+    // The section tolerances of its size (core/tolerances.h): the base ones
+    // for every packing, whose cells all have radius unit_radius, and for a
+    // polytope those of its radius.
+    section_tolerance tolerance() const;
     // The palette entry of a cell with this centre: the packing's colour
     // rule, and for a polytope the default packing's (hypercubes of width 3),
     // as the command line colours it.

@@ -31,8 +31,8 @@ bool is_even_permutation(const std::array<int, 4>& perm) {
     return inversions % 2 == 0;
 }
 
-// Appends every distinct point whose coordinates are a permutation of base
-// (an even one when even_only) with any signs on the non-zero ones.
+} // namespace
+
 void add_signed_permutations(vertex_list& out, std::array<double, 4> base, bool even_only) {
     std::array<int, 4> perm{0, 1, 2, 3};
     do {
@@ -57,6 +57,8 @@ void add_signed_permutations(vertex_list& out, std::array<double, 4> base, bool 
         }
     } while (std::next_permutation(perm.begin(), perm.end()));
 }
+
+namespace {
 
 vertex_list five_cell_vertices() {
     const double a = 1 / std::sqrt(10.0), b = 1 / std::sqrt(6.0), c = 1 / std::sqrt(3.0);
@@ -150,13 +152,13 @@ bool spans_four_space(const vertex_list& points, double tolerance) {
     return true;
 }
 
-// Whether the unit normals span 4-space, each counting when its residual
-// after the ones before exceeds the tolerance.
-bool normals_span_four_space(const std::vector<vector4>& normals) {
+// Whether the unit normals of these facets span 4-space, each counting when
+// its residual after the ones before exceeds the tolerance.
+bool normals_span_four_space(std::span<const int> facets, const std::vector<vector4>& normals) {
     std::array<vector4, 4> basis;
     int found = 0;
-    for (const vector4& n : normals) {
-        vector4 r = n;
+    for (int f : facets) {
+        vector4 r = normals[f];
         for (int b = 0; b < found; b++)
             r = r - basis[b] * dot(r, basis[b]);
         const double len = length(r);
@@ -168,26 +170,37 @@ bool normals_span_four_space(const std::vector<vector4>& normals) {
     return false;
 }
 
-// One of Qhull's facets: its hyperplane normal·x + offset = 0 (unit normal,
-// pointing out), its vertices as point indices and its neighbours.
-struct hull_piece {
-    vector4 normal;
-    double offset = 0;
-    std::vector<int> points;
-    std::vector<int> neighbours;
-};
-
+// Qhull's facets, the pieces of the hull, in flat arrays: piece k has the
+// hyperplane normals[k]·x + offsets[k] = 0 (unit normal, pointing out), the
+// point indices points[point_starts[k] .. point_starts[k + 1]) as vertices
+// and the pieces neighbours[neighbour_starts[k] .. neighbour_starts[k + 1]).
 struct qhull_run {
-    std::vector<hull_piece> pieces;
+    std::vector<vector4> normals;
+    std::vector<double> offsets;
+    std::vector<int> point_starts{0}, points;
+    std::vector<int> neighbour_starts{0}, neighbours;
     std::string error;
+
+    std::size_t size() const { return offsets.size(); }
+    std::span<const int> points_of(std::size_t k) const {
+        return {points.data() + point_starts[k], points.data() + point_starts[k + 1]};
+    }
+    std::span<const int> neighbours_of(std::size_t k) const {
+        return {neighbours.data() + neighbour_starts[k],
+                neighbours.data() + neighbour_starts[k + 1]};
+    }
 };
 
-qhull_run run_qhull(const vertex_list& points) {
+// The hull of the points moved by -centre and then scaled by factor, its
+// pieces merged while their centrums lie within merge_distance (in the scaled
+// units) of a neighbour's hyperplane.
+qhull_run run_qhull(const vertex_list& points, const vector4& centre, double factor,
+                    double merge_distance) {
     std::vector<coordT> coords;
     coords.reserve(points.size() * 4);
     for (const vector4& p : points)
         for (int i = 0; i < 4; i++)
-            coords.push_back(p[i]);
+            coords.push_back((p[i] - centre[i]) * factor);
 
     char* messages = nullptr;
     std::size_t messages_size = 0;
@@ -200,29 +213,36 @@ qhull_run run_qhull(const vertex_list& points) {
     qhT qh_storage;
     qhT* qh = &qh_storage;
     qh_zero(qh, errors);
-    // Qhull's defaults for 4-d merge facets that are coplanar within its
-    // round-off; the pieces left are merged below by the stated tolerance.
-    char command[] = "qhull";
+    // Pre-merging with a centrum radius ('C-n') joins the simplicial pieces
+    // of one facet while the hull is built, however the points' rounding has
+    // tilted them; Qhull's round-off merges alone leave such pieces apart.
+    // Q14 merges the pinched vertices of a duplicated ridge, on which the
+    // hulls of the larger uniform polytopes otherwise fail. 'Q5' skips the
+    // outer planes after merging and 'Q8' the points just inside: both only
+    // measure the hull's precision or keep points that are no corners, and
+    // without them merging costs about nothing.
+    char command[64];
+    std::snprintf(command, sizeof command, "qhull Q14 C-%.6g Q5 Q8", merge_distance);
     const int status = qh_new_qhull(qh, 4, static_cast<int>(points.size()), coords.data(), False,
                                     command, nullptr, errors);
     if (status == 0) {
         std::vector<int> piece_of_id(qh->facet_id, -1);
         facetT* facet;
         FORALLfacets {
-            piece_of_id[facet->id] = static_cast<int>(run.pieces.size());
-            hull_piece& piece = run.pieces.emplace_back();
-            piece.normal = vector4(facet->normal[0], facet->normal[1], facet->normal[2],
-                                   facet->normal[3]);
-            piece.offset = facet->offset;
+            piece_of_id[facet->id] = static_cast<int>(run.size());
+            run.normals.emplace_back(facet->normal[0], facet->normal[1], facet->normal[2],
+                                     facet->normal[3]);
+            run.offsets.push_back(facet->offset);
             vertexT *vertex, **vertexp;
             FOREACHvertex_(facet->vertices)
-                piece.points.push_back(qh_pointid(qh, vertex->point));
+                run.points.push_back(qh_pointid(qh, vertex->point));
+            run.point_starts.push_back(static_cast<int>(run.points.size()));
         }
         FORALLfacets {
-            hull_piece& piece = run.pieces[piece_of_id[facet->id]];
             facetT *neighbor, **neighborp;
             FOREACHneighbor_(facet)
-                piece.neighbours.push_back(piece_of_id[neighbor->id]);
+                run.neighbours.push_back(piece_of_id[neighbor->id]);
+            run.neighbour_starts.push_back(static_cast<int>(run.neighbours.size()));
         }
     }
     qh_freeqhull(qh, !qh_ALL);
@@ -233,7 +253,6 @@ qhull_run run_qhull(const vertex_list& points) {
         std::string text(messages ? messages : "");
         text = text.substr(0, text.find('\n'));
         run.error = "Qhull could not compute the hull: " + text;
-        run.pieces.clear();
     }
     std::free(messages);
     return run;
@@ -288,8 +307,8 @@ std::vector<int> sorted_copy(std::vector<int> v) {
 
 // Whether every side of the facet's polygons is the side of exactly two of
 // them: the facet is a closed polyhedral surface.
-bool facet_is_closed(const facet& f) {
-    std::vector<edge_key> sides;
+bool facet_is_closed(const facet& f, std::vector<edge_key>& sides) {
+    sides.clear();
     add_polygon_sides(f, sides);
     std::sort(sides.begin(), sides.end());
     for (std::size_t i = 0; i < sides.size(); i += 2)
@@ -326,9 +345,7 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
                        (points.size() == 1 ? " point" : " points") +
                        ": a polytope needs at least five");
     const vector4 centroid = vertex_centroid(points);
-    double radius = 0;
-    for (const vector4& p : points)
-        radius = std::fmax(radius, safe_length(p - centroid));
+    const double radius = polytope_radius(points);
     // Qhull multiplies four coordinates at a time; beyond these bounds its
     // products overflow or vanish.
     double largest = 0;
@@ -346,102 +363,169 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     if (radius < 1 / polytope_coordinate_limit)
         return failure("the points are too close together for the hull (all within 1e-50)");
 
-    qhull_run run = run_qhull(points);
+    // Qhull works on the points about their centroid, scaled by a power of
+    // two (exactly) to a radius between 1 and 2, so that its round-off is
+    // that of the polytope's own size, not of its place.
+    const double factor = std::ldexp(1.0, -std::ilogb(radius));
+    const double scaled_tolerance = polytope_facet_tolerance * (radius * factor);
+    qhull_run run = run_qhull(points, centroid, factor, scaled_tolerance);
     if (!run.error.empty())
         return failure(std::move(run.error));
-    std::vector<hull_piece>& pieces = run.pieces;
+    const std::size_t pieces = run.size();
 
     // Neighbouring pieces on one hyperplane are one facet; the pieces of a
     // facet are connected through their neighbours.
-    std::vector<int> parent(pieces.size());
+    std::vector<int> parent(pieces);
     std::iota(parent.begin(), parent.end(), 0);
-    for (std::size_t i = 0; i < pieces.size(); i++)
-        for (int j : pieces[i].neighbours) {
-            const hull_piece &a = pieces[i], &b = pieces[j];
-            if (length(a.normal - b.normal) <= polytope_facet_tolerance &&
-                std::fabs(a.offset - b.offset) <= tolerance)
+    for (std::size_t i = 0; i < pieces; i++)
+        for (int j : run.neighbours_of(i))
+            if (length(run.normals[i] - run.normals[j]) <= polytope_facet_tolerance &&
+                std::fabs(run.offsets[i] - run.offsets[j]) <= scaled_tolerance)
                 parent[find_root(parent, static_cast<int>(i))] = find_root(parent, j);
-        }
-    std::vector<int> group_of(pieces.size());
-    std::vector<int> group_index(pieces.size(), -1);
-    std::vector<std::vector<int>> group_points;
+    std::vector<int> group_of(pieces);
+    std::vector<int> group_index(pieces, -1);
     std::vector<vector4> group_normal;
-    for (std::size_t i = 0; i < pieces.size(); i++) {
+    std::vector<int> group_starts{0}; // first the sizes, repeats counted
+    for (std::size_t i = 0; i < pieces; i++) {
         const int root = find_root(parent, static_cast<int>(i));
         if (group_index[root] < 0) {
-            group_index[root] = static_cast<int>(group_points.size());
-            group_points.emplace_back();
-            group_normal.push_back(pieces[root].normal);
+            group_index[root] = static_cast<int>(group_normal.size());
+            group_normal.push_back(run.normals[root]);
+            group_starts.push_back(0);
         }
         group_of[i] = group_index[root];
-        auto& set = group_points[group_of[i]];
-        set.insert(set.end(), pieces[i].points.begin(), pieces[i].points.end());
+        group_starts[group_of[i] + 1] += static_cast<int>(run.points_of(i).size());
     }
+    const std::size_t groups = group_normal.size();
+
+    // Each group's points, ascending and once: group g's are
+    // group_points[group_starts[g] .. group_starts[g + 1]).
+    for (std::size_t g = 0; g < groups; g++)
+        group_starts[g + 1] += group_starts[g];
+    std::vector<int> group_points(static_cast<std::size_t>(group_starts[groups]));
+    {
+        std::vector<int> fill(group_starts.begin(), group_starts.end() - 1);
+        for (std::size_t i = 0; i < pieces; i++)
+            for (int p : run.points_of(i))
+                group_points[static_cast<std::size_t>(fill[group_of[i]]++)] = p;
+    }
+    // The pairs of neighbouring facets, smaller first.
+    std::vector<std::array<int, 2>> adjacent;
+    for (std::size_t i = 0; i < pieces; i++)
+        for (int j : run.neighbours_of(i))
+            if (group_of[i] < group_of[j])
+                adjacent.push_back({group_of[i], group_of[j]});
+    run = qhull_run{};
+    // Keeps, in each group in order, the points for which keep gives an index
+    // (>= 0), as that index.
+    auto keep_points = [&](auto keep) {
+        int at = 0;
+        for (std::size_t g = 0; g < groups; g++) {
+            const int first = at;
+            for (int k = group_starts[g]; k < group_starts[g + 1]; k++) {
+                const int kept = keep(first, at, group_points[k]);
+                if (kept >= 0)
+                    group_points[at++] = kept;
+            }
+            group_starts[g] = first;
+        }
+        group_starts[groups] = at;
+        group_points.resize(static_cast<std::size_t>(at));
+    };
+    for (std::size_t g = 0; g < groups; g++)
+        std::sort(group_points.begin() + group_starts[g],
+                  group_points.begin() + group_starts[g + 1]);
+    keep_points([&](int first, int at, int p) {
+        return at > first && group_points[at - 1] == p ? -1 : p;
+    });
+    auto points_of_group = [&](std::size_t g) {
+        return std::span<const int>(group_points.data() + group_starts[g],
+                                    group_points.data() + group_starts[g + 1]);
+    };
 
     // A point is a corner when the facets through it have normals spanning
-    // 4-space; points on an edge or inside a facet are not.
-    std::vector<std::vector<vector4>> normals_at(points.size());
-    for (std::size_t g = 0; g < group_points.size(); g++) {
-        auto& set = group_points[g];
-        set = sorted_copy(set);
-        set.erase(std::unique(set.begin(), set.end()), set.end());
-        for (int p : set)
-            normals_at[p].push_back(group_normal[g]);
+    // 4-space; points on an edge or inside a facet are not. The facets
+    // through point p are groups_at[groups_at_starts[p] ..), ascending.
+    std::vector<int> groups_at_starts(points.size() + 1, 0);
+    for (int p : group_points)
+        groups_at_starts[p + 1]++;
+    for (std::size_t p = 0; p < points.size(); p++)
+        groups_at_starts[p + 1] += groups_at_starts[p];
+    std::vector<int> groups_at(group_points.size());
+    {
+        std::vector<int> fill(groups_at_starts.begin(), groups_at_starts.end() - 1);
+        for (std::size_t g = 0; g < groups; g++)
+            for (int p : points_of_group(g))
+                groups_at[static_cast<std::size_t>(fill[p]++)] = static_cast<int>(g);
     }
     std::vector<int> new_index(points.size(), -1);
     polytope result;
     for (std::size_t p = 0; p < points.size(); p++)
-        if (normals_span_four_space(normals_at[p])) {
+        if (normals_span_four_space({groups_at.data() + groups_at_starts[p],
+                                     groups_at.data() + groups_at_starts[p + 1]},
+                                    group_normal)) {
             new_index[p] = static_cast<int>(result.vertices.size());
             result.vertices.push_back(points[p]);
         }
-    for (auto& set : group_points) {
-        std::vector<int> corners;
-        for (int p : set)
-            if (new_index[p] >= 0)
-                corners.push_back(new_index[p]);
-        set = std::move(corners); // still ascending: new_index keeps the order
-    }
+    groups_at = {};
+    // Still ascending: new_index keeps the order.
+    keep_points([&](int, int, int p) { return new_index[p]; });
 
-    // Each 2-face is where two neighbouring facets meet in three or more corners.
-    std::vector<std::array<int, 2>> adjacent;
-    for (std::size_t i = 0; i < pieces.size(); i++)
-        for (int j : pieces[i].neighbours) {
-            const int a = group_of[i], b = group_of[j];
-            if (a < b)
-                adjacent.push_back({a, b});
-        }
+    // Each 2-face is where two neighbouring facets meet in three or more
+    // corners. Three corners are a triangle, already in the polygons' order:
+    // from the smallest towards the smaller of the other two.
     std::sort(adjacent.begin(), adjacent.end());
     adjacent.erase(std::unique(adjacent.begin(), adjacent.end()), adjacent.end());
-    std::vector<std::vector<polygon>> polygons_of(group_points.size());
+    std::vector<std::vector<polygon>> polygons_of(groups);
     std::vector<int> shared;
     for (const auto& [a, b] : adjacent) {
         shared.clear();
-        std::set_intersection(group_points[a].begin(), group_points[a].end(),
-                              group_points[b].begin(), group_points[b].end(),
+        const std::span<const int> in_a = points_of_group(a), in_b = points_of_group(b);
+        std::set_intersection(in_a.begin(), in_a.end(), in_b.begin(), in_b.end(),
                               std::back_inserter(shared));
         if (shared.size() < 3)
             continue;
-        const polygon face = cyclic_polygon(result.vertices, shared);
-        polygons_of[a].push_back(face);
-        polygons_of[b].push_back(face);
+        polygons_of[a].push_back(shared.size() == 3 ? shared
+                                                    : cyclic_polygon(result.vertices, shared));
+        polygons_of[b].push_back(polygons_of[a].back());
     }
+    adjacent = {};
 
-    auto by_vertex_set = [](const std::vector<int>& a, const std::vector<int>& b) {
-        return sorted_copy(a) < sorted_copy(b);
-    };
-    std::vector<std::pair<std::vector<int>, facet>> keyed;
-    for (std::size_t g = 0; g < group_points.size(); g++) {
-        facet f = std::move(polygons_of[g]);
-        if (group_points[g].size() < 4 || f.size() < 4 || !facet_is_closed(f))
+    // Facets in the order of their corner sets, each one's polygons in the
+    // order of their vertex sets.
+    std::vector<edge_key> sides;
+    std::vector<std::vector<int>> keys;
+    std::vector<std::size_t> order;
+    for (std::size_t g = 0; g < groups; g++) {
+        facet& f = polygons_of[g];
+        if (points_of_group(g).size() < 4 || f.size() < 4 || !facet_is_closed(f, sides))
             return failure("the hull's facets could not be merged into polyhedra");
-        std::sort(f.begin(), f.end(), by_vertex_set);
-        keyed.emplace_back(group_points[g], std::move(f));
+        if (std::all_of(f.begin(), f.end(), [](const polygon& p) { return p.size() == 3; })) {
+            std::sort(f.begin(), f.end()); // triangles are ascending
+            continue;
+        }
+        keys.clear();
+        order.resize(f.size());
+        for (const polygon& poly : f)
+            keys.push_back(sorted_copy(poly));
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t i, std::size_t j) { return keys[i] < keys[j]; });
+        facet sorted;
+        sorted.reserve(f.size());
+        for (std::size_t k : order)
+            sorted.push_back(std::move(f[k]));
+        f = std::move(sorted);
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& entry : keyed)
-        result.facets.push_back(std::move(entry.second));
+    order.resize(groups);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+        const std::span<const int> a = points_of_group(i), b = points_of_group(j);
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    });
+    result.facets.reserve(groups);
+    for (std::size_t g : order)
+        result.facets.push_back(std::move(polygons_of[g]));
     return {std::move(result), ""};
 }
 

@@ -2,8 +2,10 @@
 // Convex 4-polytopes as cells: the six regular polytopes by name, and the
 // convex hull of any points, its coplanar pieces merged into the true facets.
 
+#include "../core/tolerances.h"
 #include "cell.h"
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,13 +26,6 @@ struct polytope_result {
     int error_number = 0; // errno of a file that could not be read
 };
 
-// Relative tolerance of the hull: two of the hull's simplicial pieces belong
-// to one facet when their unit normals differ by at most this much and their
-// offsets by at most this much times the points' radius (the largest distance
-// of a point from their centroid); a point lies on a facet when its distance
-// from the facet's hyperplane is at most this much times the radius.
-inline constexpr double polytope_facet_tolerance = 1e-9;
-
 // The hull takes coordinates of at most this size, and points whose radius
 // (as above) is at least its inverse.
 inline constexpr double polytope_coordinate_limit = 1e50;
@@ -42,8 +37,15 @@ std::span<const std::string_view> builtin_polytope_names();
 // name that is not one.
 vertex_list builtin_polytope_vertices(std::string_view name);
 
-// The convex hull of points, computed by Qhull. Points inside the hull, or
-// on it but not at a corner, are dropped; the vertices keep the points' order.
+// Appends every distinct point whose coordinates are a permutation of base
+// (an even one when even_only) with any signs on the non-zero ones.
+void add_signed_permutations(vertex_list& out, std::array<double, 4> base, bool even_only);
+
+// The convex hull of points, computed by Qhull. Pieces whose points lie
+// within polytope_facet_tolerance of one hyperplane (relative to the points'
+// radius) are merged into one facet, so points given with rounded coordinates
+// still give their true facets and 2-faces. Points inside the hull, or on it
+// but not at a corner, are dropped; the vertices keep the points' order.
 // Facets are ordered by their vertex sets, each facet's polygons likewise,
 // and each polygon starts at its smallest vertex and runs towards the smaller
 // of its neighbours. Errors: fewer than five points, a coordinate that is not
@@ -58,5 +60,9 @@ polytope_result builtin_polytope(std::string_view name);
 // The mean of the vertices: strictly inside a polytope, as the section needs
 // the cell centre to be.
 vector4 vertex_centroid(const vertex_list& verts);
+
+// The largest distance of a vertex from the vertex centroid: the size that a
+// polytope's section tolerances are relative to (section_tolerance::for_radius).
+double polytope_radius(const vertex_list& verts);
 
 } // namespace quorvel

@@ -38,6 +38,7 @@ class polytope_source : public cell_source {
         verts.insert(verts.end(), polytope_.vertices.begin(), polytope_.vertices.end());
         info.centre = centre_;
         info.texture = 1;
+        info.number = 0;
         return true;
     }
 
@@ -51,6 +52,23 @@ class polytope_source : public cell_source {
 
 std::unique_ptr<cell_source> make_polytope_source(polytope p) {
     return std::make_unique<polytope_source>(std::move(p));
+}
+
+double polytope_radius(const vertex_list& verts) {
+    const vector4 centre = vertex_centroid(verts);
+    // The differences are brought to about 1 before they are squared, so that
+    // coordinates near the ends of the double range neither overflow nor
+    // vanish.
+    double largest = 0;
+    for (const vector4& v : verts)
+        for (int i = 0; i < 4; i++)
+            largest = std::fmax(largest, std::fabs(v[i] - centre[i]));
+    if (largest == 0 || !std::isfinite(largest))
+        return largest;
+    double radius = 0;
+    for (const vector4& v : verts)
+        radius = std::fmax(radius, length((v - centre) * (1 / largest)));
+    return radius * largest;
 }
 
 vector4 vertex_centroid(const vertex_list& verts) {

@@ -2,6 +2,7 @@
 
 #include "cell_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -50,9 +51,16 @@ std::size_t fourth_power(std::size_t side) {
     return count;
 }
 
+// Cells by number (sixteen_cell_at). Kept near a plane, the walk goes line by
+// line: the cells of one line along w have consecutive numbers, so each line
+// gives a run of numbers to visit.
 class sixteen_cell_source : public cell_source {
   public:
-    explicit sixteen_cell_source(int n) : n_(n), count_(sixteen_cell_count(n)) {}
+    explicit sixteen_cell_source(int n)
+        : n_(n), count_(sixteen_cell_count(n)), inside_lines_(cube(n)),
+          lines_(inside_lines_ + cube(n - 1)) {
+        restart();
+    }
 
     std::uint64_t cell_count() const override { return count_; }
     void facets(facet_list& facets) const override { sixteen_cell_facets(facets); }
@@ -62,10 +70,20 @@ class sixteen_cell_source : public cell_source {
         low = vector4(-reach, -reach, -reach, -reach);
         high = vector4(reach, reach, reach, reach);
     }
-    void restart() override { next_ = 0; }
+    void restart() override {
+        next_ = 0;
+        end_ = near_ ? 0 : count_;
+        line_ = 0;
+    }
+    void keep_near(const std::optional<cut_plane>& plane) override {
+        near_ = plane;
+        restart();
+    }
     bool next(vertex_list& verts, cell_info& info) override {
-        if (next_ >= count_)
-            return false;
+        while (next_ >= end_)
+            if (!near_ || !next_run())
+                return false;
+        info.number = next_;
         const sixteen_cell_place cell = sixteen_cell_at(n_, next_++);
         info.centre = cell.centre;
         info.texture = cell.kind;
@@ -74,9 +92,62 @@ class sixteen_cell_source : public cell_source {
     }
 
   private:
+    static std::size_t cube(int side) {
+        const auto s = static_cast<std::size_t>(std::max(side, 0));
+        return s * s * s;
+    }
+
+    // Sets [next_, end_) to the next line's run near the plane; false past
+    // the last line.
+    bool next_run() {
+        if (line_ >= lines_)
+            return false;
+        const std::size_t line = line_++;
+        int index[3];
+        const auto split = [&](std::size_t linear, std::size_t side) {
+            for (int axis = 2; axis >= 0; axis--) {
+                index[axis] = static_cast<int>(linear % side);
+                linear /= side;
+            }
+        };
+        if (line < inside_lines_) {
+            // Kind 1, within the hypercubes: their centres, n to a line.
+            const std::size_t side = static_cast<std::size_t>(n_);
+            split(line, side);
+            const double offset = -(n_ - 1);
+            const vector4 first(offset + 2 * index[0], offset + 2 * index[1],
+                                offset + 2 * index[2], offset);
+            const cell_run run = near_run(*near_, first, 2.0, n_, box_support(near_->unit_normal));
+            next_ = line * side + static_cast<std::size_t>(run.from);
+            end_ = line * side + static_cast<std::size_t>(run.to);
+            return true;
+        }
+        // Kind 2, vertices 2 along each axis from the centre: the removed interior corners, the (n - 1)^4 grid points of
+        // odd index sum; a line holds those of one parity along w.
+        const std::size_t m = static_cast<std::size_t>(n_ - 1);
+        const std::size_t row = line - inside_lines_;
+        split(row, m);
+        const int first_w = (index[0] + index[1] + index[2] + 1) % 2;
+        const int count = static_cast<int>((m - static_cast<std::size_t>(first_w) + 1) / 2);
+        // With an odd side the linear index has the parity of the index sum;
+        // with an even side each line holds m / 2 of them.
+        const std::size_t first_number =
+            m % 2 == 1 ? (row * m + static_cast<std::size_t>(first_w) - 1) / 2 : row * (m / 2);
+        const double offset = -(n_ - 2);
+        const vector4 first(offset + 2 * index[0], offset + 2 * index[1], offset + 2 * index[2],
+                            offset + 2 * first_w);
+        const cell_run run = near_run(*near_, first, 4.0, count, 2.0 * axis_support(near_->unit_normal));
+        next_ = fourth_power(static_cast<std::size_t>(n_)) + first_number +
+                static_cast<std::size_t>(run.from);
+        end_ = next_ + static_cast<std::size_t>(run.to - run.from);
+        return true;
+    }
+
     int n_;
     std::size_t count_;
-    std::size_t next_ = 0;
+    std::size_t inside_lines_, lines_;
+    std::optional<cut_plane> near_;
+    std::size_t next_ = 0, end_ = 0, line_ = 0;
 };
 
 } // namespace

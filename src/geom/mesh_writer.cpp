@@ -3,6 +3,7 @@
 #include "../core/text_out.h"
 #include "col_geom.h"
 #include "off_writer.h"
+#include "polygon_list.h"
 
 #include <tiny_gltf.h>
 
@@ -14,8 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <ostream>
-#include <streambuf>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
 
 namespace quorvel {
 
@@ -42,11 +44,11 @@ std::string_view extension_of(std::string_view file_name) {
 }
 
 mesh_write_result open_failure(const std::string& file_name, int error_number) {
-    return {"could not open output file '" + file_name + "'", error_number};
+    return {"could not open output file '" + file_name + "'", error_number, ""};
 }
 
 mesh_write_result write_failure(const std::string& file_name, int error_number) {
-    return {"could not write output file '" + file_name + "'", error_number};
+    return {"could not write output file '" + file_name + "'", error_number, ""};
 }
 
 // Opens the file for writing in large blocks; null with errno kept on failure.
@@ -72,18 +74,13 @@ void put_three(text_out& out, double a, double b, double c, int precision) {
     }
 }
 
-// The triangles of the faces' fans.
-std::size_t triangle_count(const mesh_view& mesh, std::size_t first_face,
-                           std::size_t end_face) {
-    std::size_t count = 0;
-    for (std::size_t k = first_face; k < end_face; k++)
-        count += fan_triangle_count(mesh.polygons.face(k));
-    return count;
-}
-
 void put_le32(char* at, std::uint32_t value) {
-    for (int i = 0; i < 4; i++)
-        at[i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &value, 4);
+    } else {
+        for (int i = 0; i < 4; i++)
+            at[i] = static_cast<char>((value >> (8 * i)) & 0xFFu);
+    }
 }
 
 void put_float(char*& at, double value) {
@@ -91,40 +88,9 @@ void put_float(char*& at, double value) {
     at += 4;
 }
 
-// Whether every coordinate has a finite single-precision value.
-bool fits_single_precision(const mesh_view& mesh) {
-    constexpr double largest = std::numeric_limits<float>::max();
-    for (const vector3& p : mesh.polygons.vertices)
-        for (double x : {p.x, p.y, p.z})
-            if (!(std::fabs(static_cast<double>(static_cast<float>(x))) <= largest))
-                return false;
-    return true;
-}
-
 mesh_write_result too_large(const std::string& file_name) {
-    return {"coordinates too large for the single precision of '" + file_name + "'", 0};
+    return {"coordinates too large for the single precision of '" + file_name + "'", 0, ""};
 }
-
-// A stream buffer that hands everything to a text_out, so that tinygltf's
-// output goes to the file in large blocks without a copy in memory.
-class text_out_buffer : public std::streambuf {
-  public:
-    explicit text_out_buffer(text_out& out) : out_(out) {}
-
-  protected:
-    std::streamsize xsputn(const char* data, std::streamsize n) override {
-        out_.put(std::string_view(data, static_cast<std::size_t>(n)));
-        return n;
-    }
-    int_type overflow(int_type c) override {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            out_.put(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-
-  private:
-    text_out& out_;
-};
 
 // A colour component in [0, 1] as 5 bits.
 std::uint16_t five_bits(double component) {
@@ -159,44 +125,133 @@ std::vector<std::string> mesh_file_names(const std::string& file_name) {
     return {file_name, file_name.substr(0, file_name.size() - 4) + ".mtl"};
 }
 
-mesh_write_result write_mesh_file(const std::string& file_name, const mesh_view& mesh) {
-    const mesh_format_result format = mesh_format_of(file_name);
-    if (!format.ok())
-        return {format.error, 0};
-    switch (format.format) {
-    case mesh_format::off:
-        return write_mesh_off(file_name, mesh);
-    case mesh_format::obj:
-        return write_mesh_obj(file_name, mesh_file_names(file_name)[1], mesh);
-    case mesh_format::stl:
-        return write_mesh_stl(file_name, mesh);
-    case mesh_format::glb:
-        return write_mesh_glb(file_name, mesh);
-    }
-    return {"unknown mesh format", 0};
+namespace {
+
+std::uint16_t stl_colour(const rgb_colour& c) {
+    return static_cast<std::uint16_t>(0x8000u | (five_bits(c.r) << 10) | (five_bits(c.g) << 5) |
+                                      five_bits(c.b));
 }
 
-mesh_write_result write_mesh_off(const std::string& file_name, const mesh_view& mesh) {
+// The glTF model of the plan, its buffer left out: one primitive per material
+// that has triangles, with its float positions and then its 32-bit indices
+// counted within the primitive, each view on a multiple of 4.
+tinygltf::Model glb_model(const mesh_plan& plan, std::uint64_t& binary_bytes) {
+    tinygltf::Model model;
+    model.asset.version = "2.0";
+    model.asset.generator = "quorvel";
+    tinygltf::Mesh section;
+    section.name = "section";
+    binary_bytes = 0;
+    const auto add_view = [&](std::uint64_t bytes, int target) {
+        tinygltf::BufferView& view = model.bufferViews.emplace_back();
+        view.buffer = 0;
+        view.byteOffset = binary_bytes;
+        view.byteLength = bytes;
+        view.target = target;
+        binary_bytes += bytes;
+        return static_cast<int>(model.bufferViews.size() - 1);
+    };
+    for (std::size_t m = 0; m < plan.materials.size(); m++) {
+        const mesh_plan::material_totals& t = plan.totals[m];
+        if (t.triangles == 0)
+            continue;
+        tinygltf::Accessor& position = model.accessors.emplace_back();
+        position.bufferView = add_view(t.vertices * 3 * sizeof(float), TINYGLTF_TARGET_ARRAY_BUFFER);
+        position.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
+        position.type = TINYGLTF_TYPE_VEC3;
+        position.count = t.vertices;
+        position.minValues = {t.low[0], t.low[1], t.low[2]};
+        position.maxValues = {t.high[0], t.high[1], t.high[2]};
+        const int position_accessor = static_cast<int>(model.accessors.size() - 1);
+
+        tinygltf::Accessor& index = model.accessors.emplace_back();
+        index.bufferView =
+            add_view(t.triangles * 3 * sizeof(std::uint32_t), TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+        index.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+        index.type = TINYGLTF_TYPE_SCALAR;
+        index.count = t.triangles * 3;
+
+        tinygltf::Primitive& primitive = section.primitives.emplace_back();
+        primitive.attributes["POSITION"] = position_accessor;
+        primitive.indices = static_cast<int>(model.accessors.size() - 1);
+        // Only the materials that a primitive uses: the file holds nothing unused.
+        const mesh_material& used = plan.materials[m];
+        tinygltf::Material& material = model.materials.emplace_back();
+        material.name = used.name;
+        material.pbrMetallicRoughness.baseColorFactor = {used.colour.r, used.colour.g,
+                                                         used.colour.b, 1.0};
+        material.pbrMetallicRoughness.metallicFactor = 0.0;
+        material.pbrMetallicRoughness.roughnessFactor = 0.7;
+        primitive.material = static_cast<int>(model.materials.size() - 1);
+        primitive.mode = TINYGLTF_MODE_TRIANGLES;
+    }
+    tinygltf::Scene& scene = model.scenes.emplace_back();
+    scene.name = "section";
+    if (!section.primitives.empty()) {
+        model.meshes.push_back(std::move(section));
+        tinygltf::Node& node = model.nodes.emplace_back();
+        node.name = "section";
+        node.mesh = 0;
+        scene.nodes.push_back(0);
+    }
+    model.defaultScene = 0;
+    return model;
+}
+
+// The JSON chunk of the plan's glTF file: tinygltf's text of the model,
+// with the buffer's length added as tinygltf would write it. tinygltf
+// writes a buffer only from its data, which is not held here.
+std::string glb_json(const mesh_plan& plan, std::uint64_t& binary_bytes) {
+    const tinygltf::Model model = glb_model(plan, binary_bytes);
+    std::ostringstream glb;
+    tinygltf::TinyGLTF writer;
+    writer.WriteGltfSceneToStream(&model, glb, false, true);
+    const std::string file = std::move(glb).str();
+    // The header, then the JSON chunk's length and type, then its text
+    // padded with spaces.
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; i++)
+        length |= static_cast<std::uint32_t>(static_cast<unsigned char>(file.at(12 + i))) << (8 * i);
+    std::string json = file.substr(20, length);
+    while (!json.empty() && json.back() == ' ')
+        json.pop_back();
+    if (binary_bytes == 0)
+        return json;
+    // Its keys come in sorted order, so "buffers" follows the array of buffer
+    // views, whose entries hold numbers only.
+    const std::string views = "\"bufferViews\":[";
+    const std::size_t end = json.find(']', json.find(views) + views.size());
+    json.insert(end + 1, ",\"buffers\":[{\"byteLength\":" + std::to_string(binary_bytes) + "}]");
+    return json;
+}
+
+mesh_write_result write_off(const std::string& file_name, const mesh_plan& plan,
+                            const mesh_shell_feed& feed) {
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
     // Through the library's OFF writer, piece by piece: the text of a coloured
-    // geometry without holding one.
+    // geometry without holding one; all vertices first, then all faces.
     text_out out(file);
-    put_off_counts(out, mesh.polygons.vertices.size(), mesh.polygons.face_count(), 0);
-    for (const vector3& p : mesh.polygons.vertices)
-        put_off_vertex(out, p, 17);
-    for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-        const rgb_colour& c = mesh.material_of(s).colour;
+    put_off_counts(out, plan.vertices, plan.faces, 0);
+    feed([&](const mesh_shell_view& shell) {
+        for (const vector3& p : shell.vertices())
+            put_off_vertex(out, p, 17);
+    });
+    long long first = 0; // the shell's first vertex in the file
+    feed([&](const mesh_shell_view& shell) {
+        const rgb_colour& c = plan.materials.at(shell.material).colour;
         const col_val colour(c.r, c.g, c.b);
-        for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++)
-            put_off_face(out, mesh.polygons.face(k), 0, &colour);
-    }
+        for (std::size_t k = 0; k < shell.face_count(); k++)
+            put_off_face(out, shell.face(k), first - static_cast<long long>(shell.first_vertex),
+                         &colour);
+        first += static_cast<long long>(shell.vertex_count);
+    });
     return finish(out, file, file_name);
 }
 
-mesh_write_result write_mesh_obj(const std::string& file_name, const std::string& mtl_file_name,
-                                 const mesh_view& mesh) {
+mesh_write_result write_obj(const std::string& file_name, const std::string& mtl_file_name,
+                            const mesh_plan& plan, const mesh_shell_feed& feed) {
     // Both files are opened before either is written.
     std::FILE* file = open_output(file_name);
     if (!file)
@@ -211,7 +266,7 @@ mesh_write_result write_mesh_obj(const std::string& file_name, const std::string
     {
         text_out out(mtl);
         out.put("# quorvel: the section solids' materials\n");
-        for (const mesh_material& m : mesh.materials) {
+        for (const mesh_material& m : plan.materials) {
             out.put("\nnewmtl ");
             out.put(m.name);
             out.put("\nKa 0 0 0\nKd");
@@ -231,37 +286,34 @@ mesh_write_result write_mesh_obj(const std::string& file_name, const std::string
     out.put(slash == std::string::npos ? std::string_view(mtl_file_name)
                                        : std::string_view(mtl_file_name).substr(slash + 1));
     out.put('\n');
-    for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-        const mesh_shell& shell = mesh.shells[s];
+    long long shell_number = 0;
+    long long first = 1; // the shell's first vertex in the file, counted from 1
+    feed([&](const mesh_shell_view& shell) {
         out.put("o shell");
-        out.put_int(static_cast<long long>(s + 1));
+        out.put_int(++shell_number);
         out.put("\nusemtl ");
-        out.put(mesh.material_of(s).name);
+        out.put(plan.materials.at(shell.material).name);
         out.put('\n');
-        for (std::size_t v = shell.first_vertex; v < mesh.vertex_end(s); v++) {
-            const vector3& p = mesh.polygons.vertices[v];
+        for (const vector3& p : shell.vertices()) {
             out.put('v');
             put_three(out, p.x, p.y, p.z, 17);
             out.put('\n');
         }
-        for (std::size_t k = shell.first_face; k < mesh.face_end(s); k++) {
+        for (std::size_t k = 0; k < shell.face_count(); k++) {
             out.put('f');
-            for (int index : mesh.polygons.face(k)) {
+            for (int index : shell.face(k)) {
                 out.put(' ');
-                out.put_int(static_cast<long long>(index) + 1);
+                out.put_int(first + (index - static_cast<long long>(shell.first_vertex)));
             }
             out.put('\n');
         }
-    }
+        first += static_cast<long long>(shell.vertex_count);
+    });
     return finish(out, file, file_name);
 }
 
-mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& mesh) {
-    if (!fits_single_precision(mesh))
-        return too_large(file_name);
-    const std::size_t triangles = triangle_count(mesh, 0, mesh.polygons.face_count());
-    if (triangles > UINT32_MAX)
-        return {"too many triangles for the STL file '" + file_name + "'", 0};
+mesh_write_result write_stl(const std::string& file_name, const mesh_plan& plan,
+                            const mesh_shell_feed& feed) {
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
@@ -270,19 +322,20 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& 
     // The header must not begin with "solid", which marks a text STL file.
     char header[84];
     std::memset(header, ' ', 80);
-    const std::string_view title = "quorvel section solids, binary STL";
+    // A text STL file begins with "solid": such a title is not used.
+    std::string_view title = "quorvel section solids, binary STL";
+    if (!plan.title.empty() && plan.title.compare(0, 5, "solid") != 0)
+        title = std::string_view(plan.title).substr(0, 80);
     std::memcpy(header, title.data(), title.size());
-    put_le32(header + 80, static_cast<std::uint32_t>(triangles));
+    put_le32(header + 80, static_cast<std::uint32_t>(plan.triangles));
     out.put(std::string_view(header, sizeof header));
 
     char record[50];
-    for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-        const rgb_colour& c = mesh.material_of(s).colour;
-        const std::uint16_t colour = static_cast<std::uint16_t>(
-            0x8000u | (five_bits(c.r) << 10) | (five_bits(c.g) << 5) | five_bits(c.b));
-        for (std::size_t k = mesh.shells[s].first_face; k < mesh.face_end(s); k++) {
-            const std::span<const int> face = mesh.polygons.face(k);
-            const vector3 n = newell_normal(mesh.polygons.vertices, face);
+    feed([&](const mesh_shell_view& shell) {
+        const std::uint16_t colour = stl_colour(plan.materials.at(shell.material).colour);
+        for (std::size_t k = 0; k < shell.face_count(); k++) {
+            const std::span<const int> face = shell.face(k);
+            const vector3 n = newell_normal(shell.all_vertices, face);
             const double len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             const vector3 unit = len > 0.0 ? vector3{n.x / len, n.y / len, n.z / len}
                                            : vector3{0.0, 0.0, 0.0};
@@ -291,7 +344,7 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& 
                 for (double x : {unit.x, unit.y, unit.z})
                     put_float(at, x);
                 for (int index : {a, b, c}) {
-                    const vector3& p = mesh.polygons.vertices[index];
+                    const vector3& p = shell.all_vertices[static_cast<std::size_t>(index)];
                     for (double x : {p.x, p.y, p.z})
                         put_float(at, x);
                 }
@@ -300,125 +353,293 @@ mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& 
                 out.put(std::string_view(record, sizeof record));
             });
         }
-    }
+    });
     return finish(out, file, file_name);
 }
 
-mesh_write_result write_mesh_glb(const std::string& file_name, const mesh_view& mesh) {
-    if (!fits_single_precision(mesh))
-        return too_large(file_name);
-    tinygltf::Model model;
-    model.asset.version = "2.0";
-    model.asset.generator = "quorvel";
+// One buffer view of the binary chunk as it is written: its bytes gather in a
+// small block that goes to the view's place in the file (pwrite), or, for a
+// file that cannot seek (a pipe), into the chunk held whole.
+class view_writer {
+  public:
+    view_writer(int fd, std::uint64_t at, char* held)
+        : fd_(fd), at_(at), held_(held), block_(held ? 0 : 1 << 20) {}
 
-    // One primitive per material: its shells' vertices as float positions,
-    // then their fans as 32-bit indices counted within the primitive.
-    tinygltf::Buffer& buffer = model.buffers.emplace_back();
-    tinygltf::Mesh section;
-    section.name = "section";
-    std::vector<float> positions;
-    std::vector<std::uint32_t> indices;
-    for (std::size_t m = 0; m < mesh.materials.size(); m++) {
-        positions.clear();
-        indices.clear();
-        float low[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
-                        std::numeric_limits<float>::max()};
-        float high[3] = {-low[0], -low[1], -low[2]};
-        for (std::size_t s = 0; s < mesh.shells.size(); s++) {
-            const mesh_shell& shell = mesh.shells[s];
-            if (shell.material != static_cast<int>(m))
+    // Adds count items of 12 bytes each, item i written by put(i, at),
+    // as many at a time as the block holds.
+    template <class Put> void put_items(std::size_t count, Put&& put) {
+        for (std::size_t i = 0; i < count;) {
+            std::size_t room = held_ ? count - i : (block_.size() - used_) / 12;
+            if (room == 0) {
+                flush();
                 continue;
-            const std::uint32_t base = static_cast<std::uint32_t>(positions.size() / 3);
-            for (std::size_t v = shell.first_vertex; v < mesh.vertex_end(s); v++) {
-                const vector3& p = mesh.polygons.vertices[v];
-                const float xyz[3] = {static_cast<float>(p.x), static_cast<float>(p.y),
-                                      static_cast<float>(p.z)};
-                for (int i = 0; i < 3; i++) {
-                    positions.push_back(xyz[i]);
-                    low[i] = std::min(low[i], xyz[i]);
-                    high[i] = std::max(high[i], xyz[i]);
-                }
             }
-            for (std::size_t k = shell.first_face; k < mesh.face_end(s); k++) {
-                const std::span<const int> face = mesh.polygons.face(k);
-                const auto local = [&](int index) {
-                    return base + static_cast<std::uint32_t>(index - shell.first_vertex);
-                };
-                for_each_fan_triangle(face, [&](int a, int b, int c) {
-                    for (int index : {a, b, c})
-                        indices.push_back(local(index));
-                });
-            }
+            char* at = held_ ? held_ + at_ : block_.data() + used_;
+            const std::size_t end = std::min(count, i + room);
+            for (; i < end; i++, at += 12)
+                put(i, at);
+            (held_ ? at_ : used_) = static_cast<std::size_t>(at - (held_ ? held_ : block_.data()));
         }
-        if (indices.empty())
-            continue;
-
-        // Both views start on a multiple of 4, as their components need.
-        const auto add_view = [&](const void* data, std::size_t bytes, int target) {
-            tinygltf::BufferView& view = model.bufferViews.emplace_back();
-            view.buffer = 0;
-            view.byteOffset = buffer.data.size();
-            view.byteLength = bytes;
-            view.target = target;
-            const auto* first = static_cast<const unsigned char*>(data);
-            buffer.data.insert(buffer.data.end(), first, first + bytes);
-            return static_cast<int>(model.bufferViews.size() - 1);
-        };
-        tinygltf::Accessor& position = model.accessors.emplace_back();
-        position.bufferView = add_view(positions.data(), positions.size() * sizeof(float),
-                                       TINYGLTF_TARGET_ARRAY_BUFFER);
-        position.componentType = TINYGLTF_COMPONENT_TYPE_FLOAT;
-        position.type = TINYGLTF_TYPE_VEC3;
-        position.count = positions.size() / 3;
-        position.minValues = {low[0], low[1], low[2]};
-        position.maxValues = {high[0], high[1], high[2]};
-        const int position_accessor = static_cast<int>(model.accessors.size() - 1);
-
-        tinygltf::Accessor& index = model.accessors.emplace_back();
-        index.bufferView = add_view(indices.data(), indices.size() * sizeof(std::uint32_t),
-                                    TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
-        index.componentType = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
-        index.type = TINYGLTF_TYPE_SCALAR;
-        index.count = indices.size();
-
-        tinygltf::Primitive& primitive = section.primitives.emplace_back();
-        primitive.attributes["POSITION"] = position_accessor;
-        primitive.indices = static_cast<int>(model.accessors.size() - 1);
-        // Only the materials that a primitive uses: the file holds nothing unused.
-        const mesh_material& used = mesh.materials[m];
-        tinygltf::Material& material = model.materials.emplace_back();
-        material.name = used.name;
-        material.pbrMetallicRoughness.baseColorFactor = {used.colour.r, used.colour.g,
-                                                         used.colour.b, 1.0};
-        material.pbrMetallicRoughness.metallicFactor = 0.0;
-        material.pbrMetallicRoughness.roughnessFactor = 0.7;
-        primitive.material = static_cast<int>(model.materials.size() - 1);
-        primitive.mode = TINYGLTF_MODE_TRIANGLES;
     }
 
-    tinygltf::Scene& scene = model.scenes.emplace_back();
-    scene.name = "section";
-    if (!section.primitives.empty()) {
-        model.meshes.push_back(std::move(section));
-        tinygltf::Node& node = model.nodes.emplace_back();
-        node.name = "section";
-        node.mesh = 0;
-        scene.nodes.push_back(0);
+    // The errno of the first failed write, 0 while none failed.
+    int flush() {
+        for (std::size_t done = 0; done < used_ && error_number_ == 0;) {
+            const ssize_t n = pwrite(fd_, block_.data() + done, used_ - done,
+                                     static_cast<off_t>(at_ + done));
+            if (n < 0 && errno != EINTR)
+                error_number_ = errno;
+            else if (n > 0)
+                done += static_cast<std::size_t>(n);
+        }
+        at_ += used_;
+        used_ = 0;
+        return error_number_;
     }
-    if (buffer.data.empty())
-        model.buffers.clear();
-    model.defaultScene = 0;
 
+  private:
+    int fd_;
+    std::uint64_t at_; // the file offset (or chunk offset, when held) of the next byte
+    char* held_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    int error_number_ = 0;
+};
+
+mesh_write_result write_glb(const std::string& file_name, const mesh_plan& plan,
+                            const mesh_shell_feed& feed) {
     std::FILE* file = open_output(file_name);
     if (!file)
         return open_failure(file_name, errno);
     text_out out(file);
-    text_out_buffer stream_buffer(out);
-    std::ostream glb(&stream_buffer);
-    tinygltf::TinyGLTF writer;
-    // False only when the stream failed, which text_out reports below.
-    writer.WriteGltfSceneToStream(&model, glb, false, true);
-    return finish(out, file, file_name);
+    const std::size_t binary_size = plan.glb_binary;
+    const std::size_t json_padding = (4 - plan.glb_json.size() % 4) % 4;
+    char header[20];
+    std::memcpy(header, "glTF", 4);
+    put_le32(header + 4, 2);
+    put_le32(header + 8,
+             static_cast<std::uint32_t>(glb_file_size(plan.glb_json.size(), binary_size)));
+    put_le32(header + 12, static_cast<std::uint32_t>(plan.glb_json.size() + json_padding));
+    put_le32(header + 16, 0x4E4F534Au); // "JSON"
+    out.put(std::string_view(header, sizeof header));
+    out.put(plan.glb_json);
+    out.put(std::string_view("   ", json_padding));
+    if (binary_size == 0 || !out.flush())
+        return finish(out, file, file_name);
+    // Every view is a multiple of 4 bytes long: no padding.
+    put_le32(header, static_cast<std::uint32_t>(binary_size));
+    put_le32(header + 4, 0x004E4942u); // "BIN\0"
+    out.put(std::string_view(header, 8));
+    if (!out.flush())
+        return finish(out, file, file_name);
+
+    // Each material's positions and then its indices, at the places that the
+    // plan gave their views; held whole only when the file cannot seek.
+    const int fd = fileno(file);
+    const off_t chunk = lseek(fd, 0, SEEK_CUR);
+    std::unique_ptr<char[]> held;
+    if (chunk < 0)
+        held = std::make_unique_for_overwrite<char[]>(binary_size); // every byte is written
+    const std::uint64_t start = held ? 0 : static_cast<std::uint64_t>(chunk);
+    std::vector<view_writer> positions, indices;
+    std::uint64_t offset = start;
+    for (std::size_t m = 0; m < plan.materials.size(); m++) {
+        const mesh_plan::material_totals& t = plan.totals[m];
+        positions.emplace_back(fd, offset, held.get());
+        offset += t.triangles > 0 ? t.vertices * 3 * sizeof(float) : 0;
+        indices.emplace_back(fd, offset, held.get());
+        offset += t.triangles * 3 * sizeof(std::uint32_t);
+    }
+    std::vector<std::uint32_t> base(plan.materials.size(), 0); // vertices so far
+    feed([&](const mesh_shell_view& shell) {
+        const auto m = static_cast<std::size_t>(shell.material);
+        if (plan.totals[m].triangles == 0)
+            return;
+        const std::span<const vector3> vertices = shell.vertices();
+        positions[m].put_items(vertices.size(), [&](std::size_t v, char* at) {
+            const vector3& p = vertices[v];
+            put_float(at, p.x);
+            put_float(at, p.y);
+            put_float(at, p.z);
+        });
+        const std::uint32_t first = base[m] - static_cast<std::uint32_t>(shell.first_vertex);
+        for (std::size_t k = 0; k < shell.face_count(); k++) {
+            const std::span<const int> face = shell.face(k);
+            indices[m].put_items(fan_triangle_count(face), [&](std::size_t i, char* at) {
+                put_le32(at, first + static_cast<std::uint32_t>(face[0]));
+                put_le32(at + 4, first + static_cast<std::uint32_t>(face[i + 1]));
+                put_le32(at + 8, first + static_cast<std::uint32_t>(face[i + 2]));
+            });
+        }
+        base[m] += static_cast<std::uint32_t>(shell.vertex_count);
+    });
+    int error_number = 0;
+    for (std::size_t m = 0; m < plan.materials.size(); m++)
+        for (view_writer* view : {&positions[m], &indices[m]})
+            if (const int e = view->flush(); e != 0 && error_number == 0)
+                error_number = e;
+    if (held)
+        out.put(std::string_view(held.get(), binary_size));
+    mesh_write_result result = finish(out, file, file_name);
+    if (result.ok() && error_number != 0)
+        return write_failure(file_name, error_number);
+    return result;
+}
+
+} // namespace
+
+std::uint64_t glb_file_size(std::uint64_t json_bytes, std::uint64_t binary_bytes) {
+    const auto padded = [](std::uint64_t bytes) { return (bytes + 3) / 4 * 4; };
+    return 12 + 8 + padded(json_bytes) + (binary_bytes > 0 ? 8 + padded(binary_bytes) : 0);
+}
+
+namespace {
+
+mesh_write_result plan_format(const std::string& file_name, mesh_format format,
+                              std::vector<mesh_material> materials, const mesh_shell_feed& feed,
+                              mesh_plan& plan) {
+    plan = mesh_plan{};
+    plan.format = format;
+    plan.materials = std::move(materials);
+    plan.totals.resize(plan.materials.size());
+    for (mesh_plan::material_totals& t : plan.totals)
+        for (int i = 0; i < 3; i++) {
+            t.low[i] = std::numeric_limits<float>::max();
+            t.high[i] = -t.low[i];
+        }
+    const bool floats = plan.format == mesh_format::stl || plan.format == mesh_format::glb;
+    bool single = true;
+    feed([&](const mesh_shell_view& shell) {
+        mesh_plan::material_totals& t = plan.totals.at(static_cast<std::size_t>(shell.material));
+        std::uint64_t triangles = 0;
+        for (std::size_t k = 0; k < shell.face_count(); k++)
+            triangles += fan_triangle_count(shell.face(k));
+        plan.vertices += shell.vertex_count;
+        plan.faces += shell.face_count();
+        plan.triangles += triangles;
+        t.vertices += shell.vertex_count;
+        t.triangles += triangles;
+        if (!floats)
+            return;
+        for (const vector3& p : shell.vertices()) {
+            const float xyz[3] = {static_cast<float>(p.x), static_cast<float>(p.y),
+                                  static_cast<float>(p.z)};
+            for (int i = 0; i < 3; i++) {
+                // Beyond single precision a coordinate becomes infinite.
+                single = single && std::isfinite(xyz[i]);
+                t.low[i] = std::min(t.low[i], xyz[i]);
+                t.high[i] = std::max(t.high[i], xyz[i]);
+            }
+        }
+    });
+    if (!single)
+        return too_large(file_name);
+    if (plan.format == mesh_format::stl && plan.triangles > UINT32_MAX)
+        return {"too many triangles for the STL file '" + file_name + "'", 0, ""};
+    if (plan.format == mesh_format::glb) {
+        // Past 4 GiB the file's 32-bit lengths would wrap; check before the
+        // JSON is made, which holds the (then meaningless) sizes.
+        std::uint64_t binary = 0;
+        for (const mesh_plan::material_totals& t : plan.totals)
+            if (t.triangles > 0)
+                binary += 12 * (t.vertices + t.triangles);
+        if (glb_file_size(0, binary) > UINT32_MAX)
+            return {"the mesh is too large for glb (4 GiB)", 0, "S"};
+        plan.glb_json = glb_json(plan, plan.glb_binary);
+        if (glb_file_size(plan.glb_json.size(), plan.glb_binary) > UINT32_MAX)
+            return {"the mesh is too large for glb (4 GiB)", 0, "S"};
+    }
+    return {};
+}
+
+} // namespace
+
+mesh_write_result plan_mesh(const std::string& file_name, std::vector<mesh_material> materials,
+                            const mesh_shell_feed& feed, mesh_plan& plan) {
+    const mesh_format_result format = mesh_format_of(file_name);
+    if (!format.ok())
+        return {format.error, 0, ""};
+    return plan_format(file_name, format.format, std::move(materials), feed, plan);
+}
+
+mesh_write_result write_planned_mesh(const std::string& file_name, const mesh_plan& plan,
+                                     const mesh_shell_feed& feed) {
+    switch (plan.format) {
+    case mesh_format::off:
+        return write_off(file_name, plan, feed);
+    case mesh_format::obj:
+        return write_obj(file_name, mesh_file_names(file_name).at(1), plan, feed);
+    case mesh_format::stl:
+        return write_stl(file_name, plan, feed);
+    case mesh_format::glb:
+        return write_glb(file_name, plan, feed);
+    }
+    return {"unknown mesh format", 0, ""};
+}
+
+mesh_shell_feed shells_of(const mesh_view& mesh) {
+    return [&mesh](const mesh_shell_visitor& visit) {
+        const polygon_list& polygons = mesh.polygons;
+        for (std::size_t s = 0; s < mesh.shells.size(); s++) {
+            const mesh_shell& shell = mesh.shells[s];
+            mesh_shell_view view;
+            view.all_vertices = polygons.vertices;
+            view.first_vertex = shell.first_vertex;
+            view.vertex_count = mesh.vertex_end(s) - shell.first_vertex;
+            view.indices = polygons.face_indices;
+            view.starts = std::span<const std::size_t>(polygons.face_starts)
+                              .subspan(shell.first_face, mesh.face_end(s) - shell.first_face + 1);
+            view.material = shell.material;
+            visit(view);
+        }
+    };
+}
+
+namespace {
+
+// Plans and writes a held mesh in the format, whatever the name's extension.
+mesh_write_result write_held(const std::string& file_name, mesh_format format,
+                             const std::string& mtl_file_name, const mesh_view& mesh) {
+    const mesh_shell_feed feed = shells_of(mesh);
+    mesh_plan plan;
+    const mesh_write_result planned = plan_format(
+        file_name, format, {mesh.materials.begin(), mesh.materials.end()}, feed, plan);
+    if (!planned.ok())
+        return planned;
+    plan.title = mesh.title;
+    if (format == mesh_format::obj)
+        return write_obj(file_name, mtl_file_name, plan, feed);
+    return write_planned_mesh(file_name, plan, feed);
+}
+
+} // namespace
+
+mesh_write_result write_mesh_file(const std::string& file_name, const mesh_view& mesh) {
+    const mesh_shell_feed feed = shells_of(mesh);
+    mesh_plan plan;
+    const mesh_write_result planned =
+        plan_mesh(file_name, {mesh.materials.begin(), mesh.materials.end()}, feed, plan);
+    if (!planned.ok())
+        return planned;
+    plan.title = mesh.title;
+    return write_planned_mesh(file_name, plan, feed);
+}
+
+mesh_write_result write_mesh_off(const std::string& file_name, const mesh_view& mesh) {
+    return write_held(file_name, mesh_format::off, "", mesh);
+}
+
+mesh_write_result write_mesh_obj(const std::string& file_name, const std::string& mtl_file_name,
+                                 const mesh_view& mesh) {
+    return write_held(file_name, mesh_format::obj, mtl_file_name, mesh);
+}
+
+mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& mesh) {
+    return write_held(file_name, mesh_format::stl, "", mesh);
+}
+
+mesh_write_result write_mesh_glb(const std::string& file_name, const mesh_view& mesh) {
+    return write_held(file_name, mesh_format::glb, "", mesh);
 }
 
 } // namespace quorvel

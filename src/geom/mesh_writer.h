@@ -21,6 +21,9 @@
 
 #include "shell_mesh.h"
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +46,7 @@ mesh_format_result mesh_format_of(std::string_view file_name);
 struct mesh_write_result {
     std::string error;    // empty on success
     int error_number = 0; // errno of the failed open, write or close
+    std::string context;  // the option it concerns ("S" for a mesh too large), or empty
 
     bool ok() const { return error.empty(); }
 };
@@ -67,5 +71,73 @@ mesh_write_result write_mesh_obj(const std::string& file_name, const std::string
                                  const mesh_view& mesh);
 mesh_write_result write_mesh_stl(const std::string& file_name, const mesh_view& mesh);
 mesh_write_result write_mesh_glb(const std::string& file_name, const mesh_view& mesh);
+
+// Streamed writing: the shells come from a feed, which hands every shell to
+// a visitor each time it is called, in the same order each time, so that a
+// mesh is written without being held. plan_mesh calls it once to count;
+// write_planned_mesh calls it once more for STL, OBJ and glTF and twice for
+// OFF (the vertices, then the faces). Memory stays constant: glTF writes
+// its binary chunk in place, view by view (and holds it whole only for a
+// file that cannot seek).
+
+// One shell: its vertices [first_vertex, first_vertex + vertex_count) of a
+// list, and its faces, whose indices number that list.
+struct mesh_shell_view {
+    std::span<const vector3> all_vertices;
+    std::size_t first_vertex = 0;
+    std::size_t vertex_count = 0;
+    std::span<const int> indices;         // face k: indices[starts[k]] up to indices[starts[k + 1]]
+    std::span<const std::size_t> starts;  // one entry more than there are faces
+    int material = 0;                     // index into the materials
+
+    std::span<const vector3> vertices() const {
+        return all_vertices.subspan(first_vertex, vertex_count);
+    }
+    std::size_t face_count() const { return starts.size() - 1; }
+    std::span<const int> face(std::size_t k) const {
+        return indices.subspan(starts[k], starts[k + 1] - starts[k]);
+    }
+};
+
+using mesh_shell_visitor = std::function<void(const mesh_shell_view&)>;
+using mesh_shell_feed = std::function<void(const mesh_shell_visitor&)>;
+
+// What writing needs to know before the first byte: the counts, the bounds
+// of each material's float positions and, for glTF, its JSON chunk.
+struct mesh_plan {
+    struct material_totals {
+        std::uint64_t vertices = 0;
+        std::uint64_t triangles = 0;
+        float low[3], high[3];
+    };
+    mesh_format format = mesh_format::off;
+    std::vector<mesh_material> materials;
+    std::vector<material_totals> totals; // one per material
+    std::uint64_t vertices = 0, faces = 0, triangles = 0;
+    std::string glb_json; // the JSON chunk, unpadded
+    std::string title;    // the STL header's text; empty for the standard line
+    std::uint64_t glb_binary = 0; // bytes of the binary chunk
+};
+
+// The size of a glTF binary file with a JSON chunk and a binary chunk of
+// these sizes: the 12-byte header, each chunk's 8-byte header and its data
+// padded to a multiple of 4; no binary chunk when it is empty.
+std::uint64_t glb_file_size(std::uint64_t json_bytes, std::uint64_t binary_bytes);
+
+// Counts the fed shells into plan. Errors, before any file is opened: the
+// name's format error; for STL and glTF "coordinates too large for the single
+// precision of '%s'"; for STL "too many triangles for the STL file '%s'";
+// for glTF "the mesh is too large for glb (4 GiB)" (context "S"), beyond what
+// its 32-bit sizes hold.
+mesh_write_result plan_mesh(const std::string& file_name, std::vector<mesh_material> materials,
+                            const mesh_shell_feed& feed, mesh_plan& plan);
+
+// Writes the planned mesh to the named file (and the MTL file beside an OBJ
+// file) from the same feed; errors as write_mesh_file's.
+mesh_write_result write_planned_mesh(const std::string& file_name, const mesh_plan& plan,
+                                     const mesh_shell_feed& feed);
+
+// The feed of a held mesh's shells.
+mesh_shell_feed shells_of(const mesh_view& mesh);
 
 } // namespace quorvel

@@ -12,14 +12,14 @@
 
 namespace quorvel {
 
-// The normal of a polygon over the vertices by Newell's method, not
-// normalised: it points out of a shell whose polygon runs counter-clockwise
-// seen from outside, and it holds for collinear corners too.
-inline vector3 newell_normal(std::span<const vector3> vertices, std::span<const int> polygon) {
+// The normal of a face over the vertices by Newell's method, not normalised:
+// it points out of a shell whose face runs counter-clockwise seen from
+// outside, and it holds for collinear corners too.
+inline vector3 newell_normal(std::span<const vector3> vertices, std::span<const int> face) {
     vector3 n{0.0, 0.0, 0.0};
-    for (std::size_t i = 0; i < polygon.size(); i++) {
-        const vector3& a = vertices[polygon[i]];
-        const vector3& b = vertices[polygon[(i + 1) % polygon.size()]];
+    for (std::size_t i = 0; i < face.size(); i++) {
+        const vector3& a = vertices[static_cast<std::size_t>(face[i])];
+        const vector3& b = vertices[static_cast<std::size_t>(face[(i + 1) % face.size()])];
         n.x += (a.y - b.y) * (a.z + b.z);
         n.y += (a.z - b.z) * (a.x + b.x);
         n.z += (a.x - b.x) * (a.y + b.y);
@@ -27,13 +27,13 @@ inline vector3 newell_normal(std::span<const vector3> vertices, std::span<const 
     return n;
 }
 
-// A convex polygon as a fan of triangles: (p0, pi, pi+1) for i = 1 to n - 2.
-inline std::size_t fan_triangle_count(std::span<const int> polygon) {
-    return polygon.size() >= 3 ? polygon.size() - 2 : 0;
+// A convex face as a fan of triangles: (f0, fi, fi+1) for i = 1 to n - 2.
+inline std::size_t fan_triangle_count(std::span<const int> face) {
+    return face.size() >= 3 ? face.size() - 2 : 0;
 }
-template <class Visit> void for_each_fan_triangle(std::span<const int> polygon, Visit&& visit) {
-    for (std::size_t i = 1; i + 1 < polygon.size(); i++)
-        visit(polygon[0], polygon[i], polygon[i + 1]);
+template <class Visit> void for_each_fan_triangle(std::span<const int> face, Visit&& visit) {
+    for (std::size_t i = 1; i + 1 < face.size(); i++)
+        visit(face[0], face[i], face[i + 1]);
 }
 
 struct polygon_list {

@@ -12,6 +12,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -57,6 +58,8 @@ struct mesh_view {
     const polygon_list& polygons;
     std::span<const mesh_shell> shells;
     std::span<const mesh_material> materials;
+    // The STL header's text, cut to its 80 bytes; empty: a line naming the file.
+    std::string_view title;
 
     mesh_view(const polygon_list& p, std::span<const mesh_shell> s,
               std::span<const mesh_material> m)

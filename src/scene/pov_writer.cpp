@@ -213,13 +213,14 @@ void write_section_declarations(text_out& out, bool section_edges, bool palette)
 }
 
 void write_section_edges(text_out& out, const section_polyhedron& section,
-                         std::vector<std::array<int, 2>>& edges) {
+                         std::vector<std::array<int, 2>>& edges,
+                         const section_tolerance& tolerance) {
     section_edges(section, edges);
     // Edges too short to see are left out: a cylinder of no length is an
     // error to the renderer.
     auto visible = [&](const std::array<int, 2>& e) {
         const vector3 d = section.vertices[e[0]] - section.vertices[e[1]];
-        return d.x * d.x + d.y * d.y + d.z * d.z > 1e-12;
+        return d.x * d.x + d.y * d.y + d.z * d.z > tolerance.visible_edge;
     };
     if (std::none_of(edges.begin(), edges.end(), visible))
         return;
@@ -234,6 +235,31 @@ void write_section_edges(text_out& out, const section_polyhedron& section,
         out.put(", s_rad }\n");
     }
     out.put("      texture { stex }\n  }\n");
+}
+
+void write_box_declaration(text_out& out, std::string_view name, const vector3& min,
+                           const vector3& max) {
+    for (const bool high : {false, true}) {
+        out.put("#declare ");
+        out.put(name);
+        out.put(high ? "_max = " : "_min = ");
+        put_vector3(out, high ? max : min, 10);
+        out.put(";\n");
+    }
+}
+
+void write_points_declaration(text_out& out, std::string_view name,
+                              const std::vector<vector3>& points) {
+    out.put("#declare ");
+    out.put(name);
+    out.put(" = array [");
+    out.put_int(static_cast<long long>(points.size()));
+    out.put("] {\n");
+    for (std::size_t k = 0; k < points.size(); k++) {
+        out.put(k == 0 ? "  " : ",\n  ");
+        put_vector3(out, points[k], 10);
+    }
+    out.put("\n}\n");
 }
 
 std::string format_vector3(const vector3& v, int digits) {

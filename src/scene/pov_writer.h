@@ -13,6 +13,7 @@
 #include <array>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvel {
@@ -48,9 +49,19 @@ void write_cell_solid(text_out& out, const plane_list& planes, const solid_style
 void write_section_declarations(text_out& out, bool section_edges, bool palette);
 
 // The edges of a section as cylinders of radius s_rad and texture stex;
-// edges is a buffer reused from cell to cell. Nothing for an empty section.
+// edges is a buffer reused from cell to cell. Nothing for an empty section,
+// and no edge shorter than the tolerance's visible length.
 void write_section_edges(text_out& out, const section_polyhedron& section,
-                         std::vector<std::array<int, 2>>& edges);
+                         std::vector<std::array<int, 2>>& edges,
+                         const section_tolerance& tolerance = {});
+
+// "#declare NAME_min = <x, y, z>;" and NAME_max, ten digits each.
+void write_box_declaration(text_out& out, std::string_view name, const vector3& min,
+                           const vector3& max);
+
+// "#declare NAME = array [K] {", then the points two spaces in, one a line.
+void write_points_declaration(text_out& out, std::string_view name,
+                              const std::vector<vector3>& points);
 
 // "<x, y, z>": digits > 0 significant digits as "%.*g" prints them, otherwise
 // -digits digits after the point as "%.*f" prints them.

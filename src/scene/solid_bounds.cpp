@@ -22,7 +22,8 @@ double as_written(double value) {
 
 } // namespace
 
-solid_box section_solid_box(const section_polyhedron& section, const plane_list& planes) {
+solid_box section_solid_box(const section_polyhedron& section, const plane_list& planes,
+                            const section_tolerance& tolerance) {
     solid_box box;
     if (section.vertices.empty())
         return box;
@@ -65,7 +66,7 @@ solid_box section_solid_box(const section_polyhedron& section, const plane_list&
     }
     // Rounding in the sums above is far below the margin; a few units of
     // the last digit of the coordinates cover it.
-    const double slack = 1e-13 * (1 + reach + length(centre));
+    const double slack = 1e-13 * (tolerance.scale + reach + length(centre));
     shift += slack;
     turn += 1e-15;
     if (!(inner - turn * reach > 0))

@@ -27,6 +27,7 @@ struct solid_box {
 // shows no more than it does unbounded and nothing beyond the section.
 // Unbounded when the section has no vertex or
 // is too thin for the bound (r <= b R).
-solid_box section_solid_box(const section_polyhedron& section, const plane_list& planes);
+solid_box section_solid_box(const section_polyhedron& section, const plane_list& planes,
+                            const section_tolerance& tolerance = {});
 
 } // namespace quorvel

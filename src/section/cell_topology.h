@@ -16,6 +16,19 @@ struct cell_topology {
     facet_vertex_sets vertex_sets;
     std::size_t vertex_count = 0;  // vertices of one cell
     std::size_t polygon_count = 0; // polygons of all facets, shared ones counted per facet
+    // Every polygon side as its two vertices and its edge number (in
+    // edges), the side from a polygon's vertex i to vertex i + 1 (the last
+    // to the first), polygon after polygon, facet after facet, in flat
+    // arrays: polygon j (counted over all facets) has the sides
+    // [polygon_sides[j], polygon_sides[j + 1]), facet k the polygons
+    // [facet_polygons[k], facet_polygons[k + 1]). Found once, so that a
+    // cell's section looks no edge up.
+    struct side {
+        int from, to, edge;
+    };
+    std::vector<side> sides;
+    std::vector<std::size_t> polygon_sides{0};
+    std::vector<std::size_t> facet_polygons{0};
 
     cell_topology() = default;
     // The topology of cells with vertex_count vertices bounded by facets.

@@ -49,6 +49,19 @@ cut_range cells_cut_range(cell_source& cells, const vector4& point, const vector
     return range_from_support(top, bottom, point, u);
 }
 
+cut_plane near_cut_plane(const xform4& slice, double extent, const section_tolerance& tolerance) {
+    // The transformed w is u·x + m, u the row's first four entries.
+    const vector4 u(slice.at(3, 0), slice.at(3, 1), slice.at(3, 2), slice.at(3, 3));
+    const double offset = -slice.at(3, 4);
+    // A cell is crossed when two of its vertices' w give a product below the
+    // crossing tolerance; beyond its square root on one side it is not (with
+    // a margin of 10). The rest bounds the rounding of the transformed w, a
+    // few units in the last place of its terms.
+    const double slack = 10.0 * std::sqrt(tolerance.crossing) +
+                         1e-12 * (std::fabs(offset) + box_support(u) * extent);
+    return {u, offset, slack};
+}
+
 cut_range points_cut_range(std::span<const vector4> points, const vector4& point,
                            const vector4& normal) {
     vector4 u = normal;

@@ -4,6 +4,7 @@
 
 #include "../cells/cell.h"
 #include "../cells/cell_source.h"
+#include "../core/tolerances.h"
 #include "../cells/object.h"
 
 #include <span>
@@ -33,5 +34,13 @@ cut_range cells_cut_range(cell_source& cells, const vector4& point, const vector
 // For the convex hull of any set of points, e.g. a packing's cell vertices.
 cut_range points_cut_range(std::span<const vector4> points, const vector4& point,
                            const vector4& normal);
+
+// The plane that a walk through the slice transform keeps near (cell_source::
+// keep_near): the hyperplane that the transform carries onto w = 0, read from
+// its w row, with a slack that covers the crossing test's tolerance and the
+// rounding of the transformed w for points within extent of the origin, so
+// that every cell left out is one that the test would not find crossed.
+cut_plane near_cut_plane(const xform4& slice, double extent,
+                         const section_tolerance& tolerance = {});
 
 } // namespace quorvel

@@ -1,13 +1,18 @@
 #include "cut_walker.h"
 
+#include <cmath>
 #include <utility>
 
 namespace quorvel {
 
-cut_walker::cut_walker(cell_source& source) : source_(&source) { read_topology(); }
+cut_walker::cut_walker(cell_source& source, const section_tolerance& tolerance)
+    : source_(&source), tolerance_(tolerance), frame_tolerance_(tolerance) {
+    read_topology();
+}
 
-cut_walker::cut_walker(std::unique_ptr<cell_source> source)
-    : owned_(std::move(source)), source_(owned_.get()) {
+cut_walker::cut_walker(std::unique_ptr<cell_source> source, const section_tolerance& tolerance)
+    : owned_(std::move(source)), source_(owned_.get()), tolerance_(tolerance),
+      frame_tolerance_(tolerance) {
     read_topology();
 }
 
@@ -21,10 +26,26 @@ void cut_walker::read_topology() {
     verts_.clear();
 }
 
-void cut_walker::start(const xform4& slice) {
+void cut_walker::start(const xform4& slice, bool near_cut) {
     slice_ = slice;
+    // The size of the numbers the frame's coordinates come from: the cells'
+    // box and the translation, which is the cut point turned.
+    vector4 low, high;
+    source_->bounds(low, high);
+    double magnitude = 0.0, shift = 0.0;
+    for (int axis = 0; axis < 4; axis++) {
+        magnitude = std::fmax(magnitude, std::fmax(std::fabs(low[axis]), std::fabs(high[axis])));
+        shift = std::fmax(shift, std::fabs(slice.at(axis, 4)));
+    }
+    frame_tolerance_ = tolerance_.for_coordinates(2 * (magnitude + shift));
+    // The near walk keeps every cell that the crossing test, with the same
+    // tolerance, could call crossed.
+    if (near_cut)
+        source_->keep_near(
+            near_cut_plane(slice, std::fmax(axis_support(low), axis_support(high)), frame_tolerance_));
+    else
+        source_->keep_near(std::nullopt);
     source_->restart();
-    started_ = false;
     cell_number_ = 0;
 }
 
@@ -32,16 +53,14 @@ bool cut_walker::next() {
     verts_.clear();
     have_points_ = have_planes_ = have_polyhedron_ = false;
     if (!source_->next(verts_, info_)) {
+        source_->keep_near(std::nullopt);
         source_->restart();
-        started_ = false;
         return false;
     }
-    if (started_)
-        cell_number_++;
-    started_ = true;
+    cell_number_ = info_.number;
     for (vector4& v : verts_)
         v = apply(slice_, v);
-    crossed_ = cell_is_crossed(verts_);
+    crossed_ = cell_is_crossed(verts_, frame_tolerance_);
     return true;
 }
 
@@ -59,7 +78,8 @@ const plane_list& cut_walker::planes() {
     if (!have_planes_) {
         planes_.clear();
         without_normal_ = crossed_ ? section_planes(verts_, topology_.vertex_sets,
-                                                     apply(slice_, info_.centre), planes_)
+                                                     apply(slice_, info_.centre), planes_,
+                                                     frame_tolerance_)
                                    : 0;
         have_planes_ = true;
     }
@@ -74,7 +94,7 @@ std::size_t cut_walker::planes_without_normal() {
 const section_polyhedron& cut_walker::polyhedron() {
     if (!have_polyhedron_) {
         if (crossed_)
-            cell_section(verts_, topology_, polyhedron_);
+            cell_section(verts_, topology_, polyhedron_, frame_tolerance_);
         else
             polyhedron_.clear();
         have_polyhedron_ = true;

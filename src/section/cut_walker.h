@@ -17,6 +17,7 @@
 #include "../cells/cell.h"
 #include "../cells/cell_source.h"
 #include "cell_topology.h"
+#include "cut_range.h"
 #include "section_planes.h"
 #include "section_polyhedron.h"
 
@@ -28,11 +29,14 @@ namespace quorvel {
 
 class cut_walker {
   public:
-    // Walks the source, which must have a cell and outlive the walker; its
-    // topology is read from the first cell, and the source left restarted.
-    explicit cut_walker(cell_source& source);
+    // Walks the source, which must have a cell and outlive the walker, with
+    // the section tolerances of its size (object::tolerance; the packings' by
+    // default); its topology is read from the first cell, and the source left
+    // restarted.
+    explicit cut_walker(cell_source& source, const section_tolerance& tolerance = {});
     // The same, owning the source.
-    explicit cut_walker(std::unique_ptr<cell_source> source);
+    explicit cut_walker(std::unique_ptr<cell_source> source,
+                        const section_tolerance& tolerance = {});
 
     cut_walker(const cut_walker&) = delete;
     cut_walker& operator=(const cut_walker&) = delete;
@@ -40,14 +44,23 @@ class cut_walker {
     cell_source& source() { return *source_; }
     const cell_topology& topology() const { return topology_; }
     std::uint64_t cell_count() const { return source_->cell_count(); }
+    // The tolerances of the object's size, and those of the current walk,
+    // which also allow for the rounding of the frame's coordinates far from
+    // the origin (section_tolerance::for_coordinates).
+    const section_tolerance& tolerance() const { return tolerance_; }
+    const section_tolerance& frame_tolerance() const { return frame_tolerance_; }
 
-    // Goes back to before cell 0 of a walk through the transform.
-    void start(const xform4& slice);
+    // Goes back to before cell 0 of a walk through the transform. Near the
+    // cut, the walk visits only the cells that may be crossed (for the
+    // packings, found line by line: cell_source::keep_near), and every cell
+    // that is, with the same numbers and in the same order; the others need
+    // every cell.
+    void start(const xform4& slice, bool near_cut = false);
     // Steps to the next cell; false after the last, which leaves the source
     // restarted.
     bool next();
 
-    // The current cell: its number from 0 in walk order, what its source tells
+    // The current cell: its number from 0 in the walk over every cell, what its source tells
     // about it, and its vertices in the slice frame.
     std::uint64_t cell_number() const { return cell_number_; }
     const cell_info& info() const { return info_; }
@@ -70,11 +83,11 @@ class cut_walker {
 
     std::unique_ptr<cell_source> owned_;
     cell_source* source_;
+    section_tolerance tolerance_, frame_tolerance_;
     cell_topology topology_;
     xform4 slice_;
 
     std::uint64_t cell_number_ = 0;
-    bool started_ = false;
     bool crossed_ = false;
     bool have_points_ = false, have_planes_ = false, have_polyhedron_ = false;
     std::size_t without_normal_ = 0;

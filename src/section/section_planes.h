@@ -2,6 +2,7 @@
 // The bounding planes of a convex cell's section by the hyperplane w = 0.
 
 #include "../cells/cell.h"
+#include "../core/tolerances.h"
 
 #include <cstddef>
 #include <vector>
@@ -10,13 +11,16 @@ namespace quorvel {
 
 // The one rule by which the section decides what meets w = 0: two vertices
 // whose w coordinates are a and b lie on different sides, or one lies on it
-// or very near it, when a·b < 1e-12. A cell is crossed when some vertex and
-// its first vertex meet the rule; a facet is cut when some vertex and the
-// facet's vertex of largest |w| do.
-inline bool meets_hyperplane(double a, double b) { return a * b < 1e-12; }
+// or very near it, when a·b < tolerance.crossing (1e-12 at the packings'
+// size). A cell is crossed when some vertex and its first vertex meet the
+// rule; a facet is cut when some vertex and the facet's vertex of largest |w|
+// do.
+inline bool meets_hyperplane(double a, double b, const section_tolerance& tolerance = {}) {
+    return a * b < tolerance.crossing;
+}
 
 // Whether the hyperplane w = 0 crosses the cell with these vertices.
-bool cell_is_crossed(const vertex_list& verts);
+bool cell_is_crossed(const vertex_list& verts, const section_tolerance& tolerance = {});
 
 // The offset d of the plane n·x = d through point p, summed in the order the
 // scene writes it.
@@ -39,16 +43,18 @@ using plane_list = std::vector<plane>;
 
 // The planes of the facets that meet w = 0, in facet order, at most one per
 // facet. centre must lie strictly inside the cell; it orients the normals.
-// A cut facet none of whose vertex quadruples spans a hyperplane gives no
-// plane; their number goes to facets_without_normal (may be null).
+// A facet's normal comes from the first quadruple of its vertices that spans
+// a hyperplane by facet_normal_ratio; a cut facet without one gives no plane,
+// and their number goes to facets_without_normal (may be null).
 plane_list section_planes(const vertex_list& verts, const facet_list& facets,
                           const vector4& centre,
-                          std::size_t* facets_without_normal = nullptr);
+                          std::size_t* facets_without_normal = nullptr,
+                          const section_tolerance& tolerance = {});
 
 // Appends the trace plane of one cut facet, if it has one (a facet parallel
 // to w = 0 has none). False for a facet without a usable normal.
 bool facet_plane(plane_list& planes, const vertex_list& verts, const facet& f,
-                 const vector4& centre);
+                 const vector4& centre, const section_tolerance& tolerance = {});
 
 // A facet reduced to what the section needs: its distinct vertex indices in
 // ascending order. The same for every cell of a pack type.
@@ -58,6 +64,7 @@ facet_vertex_sets make_facet_vertex_sets(const facet_list& facets);
 // section_planes on precomputed vertex sets, appending to planes; returns the
 // number of cut facets without a usable normal.
 std::size_t section_planes(const vertex_list& verts, const facet_vertex_sets& facets,
-                    const vector4& centre, plane_list& planes);
+                           const vector4& centre, plane_list& planes,
+                           const section_tolerance& tolerance = {});
 
 } // namespace quorvel

@@ -11,24 +11,28 @@ using segment = std::array<int, 2>;
 
 vector3 sub(const vector3& a, const vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-// The number of edge (p, q) in the topology's ordered edge list.
-std::size_t edge_number(const edge_index& edges, int p, int q) {
-    return static_cast<std::size_t>(std::lower_bound(edges.begin(), edges.end(), side_key(p, q)) -
-                                    edges.begin());
+// Whether the list holds the pair, compared as two ints (a comparison of the
+// arrays as wholes goes through memcmp).
+bool holds(const std::vector<std::array<int, 2>>& list, const std::array<int, 2>& pair) {
+    for (const std::array<int, 2>& entry : list)
+        if (entry[0] == pair[0] && entry[1] == pair[1])
+            return true;
+    return false;
 }
 
 class section_builder {
   public:
     section_builder(const vertex_list& verts, const cell_topology& topology,
-                    section_polyhedron& section)
-        : verts_(verts), topology_(topology), s_(section), w_(section.work) {}
+                    section_polyhedron& section, const section_tolerance& tolerance)
+        : verts_(verts), topology_(topology), s_(section), w_(section.work),
+          tolerance_(tolerance) {}
 
     void build();
 
   private:
     void classify();
     void place_points();
-    void crossing_facet(const facet& f);
+    void crossing_facet(std::size_t facet_number);
     bool chain_segments();
     void order_by_angle();
     // Appends poly's vertices, all on w = 0, as a face.
@@ -43,15 +47,19 @@ class section_builder {
     const cell_topology& topology_;
     section_polyhedron& s_;
     section_polyhedron::workspace& w_;
+    const section_tolerance& tolerance_;
     bool plus_ = false, minus_ = false;
     int on_count_ = 0;
 };
 
 void section_builder::classify() {
     w_.side.resize(verts_.size());
+    double reach = 0.0; // the largest |w|
+    for (const vector4& v : verts_)
+        reach = std::fmax(reach, std::fabs(v.w));
     for (std::size_t v = 0; v < verts_.size(); v++) {
         const double w = verts_[v].w;
-        signed char side = meets_hyperplane(w, w) ? 0 : w > 0 ? 1 : -1;
+        signed char side = meets_hyperplane(std::fabs(w), reach, tolerance_) ? 0 : w > 0 ? 1 : -1;
         w_.side[v] = side;
         plus_ = plus_ || side > 0;
         minus_ = minus_ || side < 0;
@@ -86,34 +94,45 @@ void section_builder::place_points() {
 // The facet's section is the cycle of the segments in which its polygons
 // meet w = 0. A polygon that only touches at a vertex gives no segment; an
 // edge lying in w = 0 is the segment of both its polygons and counts once.
-void section_builder::crossing_facet(const facet& f) {
+void section_builder::crossing_facet(std::size_t facet_number) {
     w_.segments.clear();
     w_.points.clear();
     bool odd = false; // a polygon met in more than two points
-    for (const polygon& poly : f) {
+    const signed char* side = w_.side.data();
+    // Each point once, in the order first met: marked with the facet's
+    // number as it is kept.
+    const int mark = static_cast<int>(facet_number) + 1;
+    const auto keep = [&](int point) {
+        int& seen = w_.seen[static_cast<std::size_t>(point)];
+        if (seen != mark) {
+            seen = mark;
+            w_.points.push_back(point);
+        }
+    };
+    const std::size_t first = topology_.facet_polygons[facet_number];
+    const std::size_t last = topology_.facet_polygons[facet_number + 1];
+    for (std::size_t j = first; j < last; j++) {
         int found[2] = {-1, -1};
         int count = 0;
-        const std::size_t n = poly.size();
-        for (std::size_t i = 0; i < n; i++) {
-            const int v = poly[i];
-            const int u = poly[(i + 1) % n];
-            int point = -1;
-            if (w_.side[v] == 0)
-                point = w_.vertex_point[v];
-            if (point >= 0) {
-                if (count < 2)
-                    found[count] = point;
-                count++;
-                if (std::find(w_.points.begin(), w_.points.end(), point) == w_.points.end())
-                    w_.points.push_back(point);
+        const cell_topology::side* end = topology_.sides.data() + topology_.polygon_sides[j + 1];
+        for (const cell_topology::side* at = topology_.sides.data() + topology_.polygon_sides[j];
+             at != end; at++) {
+            const int v = at->from;
+            if (side[v] == 0) {
+                const int point = w_.vertex_point[static_cast<std::size_t>(v)];
+                if (point >= 0) {
+                    if (count < 2)
+                        found[count] = point;
+                    count++;
+                    keep(point);
+                }
             }
-            if (w_.side[v] * w_.side[u] < 0) {
-                point = w_.edge_point[edge_number(topology_.edges, v, u)];
+            if (side[v] * side[at->to] < 0) {
+                const int point = w_.edge_point[static_cast<std::size_t>(at->edge)];
                 if (count < 2)
                     found[count] = point;
                 count++;
-                if (std::find(w_.points.begin(), w_.points.end(), point) == w_.points.end())
-                    w_.points.push_back(point);
+                keep(point);
             }
         }
         if (count > 2)
@@ -121,7 +140,7 @@ void section_builder::crossing_facet(const facet& f) {
         if (count != 2)
             continue;
         const segment seg{std::min(found[0], found[1]), std::max(found[0], found[1])};
-        if (std::find(w_.segments.begin(), w_.segments.end(), seg) == w_.segments.end())
+        if (!holds(w_.segments, seg))
             w_.segments.push_back(seg);
     }
     if (w_.points.size() < 3)
@@ -258,6 +277,7 @@ void section_builder::build() {
 
     const facet_list& facets = topology_.facets;
     if (s_.has_volume) {
+        w_.seen.assign(s_.vertices.size(), 0);
         for (std::size_t i = 0; i < facets.size(); i++) {
             bool plus = false, minus = false;
             int on = 0;
@@ -267,7 +287,7 @@ void section_builder::build() {
                 on += w_.side[v] == 0;
             }
             if (plus && minus) {
-                crossing_facet(facets[i]);
+                crossing_facet(i);
             } else if (plus && on >= 3) {
                 // A face of the cell lying in w = 0 bounds the section; of
                 // its two facets, one on each side, the one above gives it.
@@ -307,8 +327,8 @@ void section_builder::build() {
 } // namespace
 
 void cell_section(const vertex_list& verts, const cell_topology& topology,
-                  section_polyhedron& section) {
-    section_builder(verts, topology, section).build();
+                  section_polyhedron& section, const section_tolerance& tolerance) {
+    section_builder(verts, topology, section, tolerance).build();
 }
 
 void section_edges(const section_polyhedron& section, std::vector<std::array<int, 2>>& edges) {
@@ -317,7 +337,7 @@ void section_edges(const section_polyhedron& section, std::vector<std::array<int
         const std::span<const int> face = section.face(k);
         for (std::size_t i = 0; i < face.size(); i++) {
             const edge_key e = side_key(face[i], face[(i + 1) % face.size()]);
-            if (std::find(edges.begin(), edges.end(), e) == edges.end())
+            if (!holds(edges, e))
                 edges.push_back(e);
         }
     }

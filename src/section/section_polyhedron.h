@@ -12,11 +12,12 @@
 //   an edge or a two-dimensional face) or misses it.
 // What meets w = 0 is decided by meets_hyperplane, the rule of the crossing
 // test and the section planes, so the three agree on which cells are cut: a
-// vertex lies on w = 0 when its w meets the rule with itself (|w| < 1e-6),
-// and the section has volume when vertices lie beyond that on both sides, or
-// when a whole facet lies on w = 0. Such a cell is always one that
-// cell_is_crossed reports, and every crossed cell has a section with at
-// least one vertex.
+// vertex lies on w = 0 when its |w| meets the rule with the cell's largest
+// |w| (at the packings' size, |w| below about 1e-12 / that reach), and the
+// section has volume when vertices lie beyond that on both sides, or when a
+// whole facet lies on w = 0. Such a cell is always one that cell_is_crossed
+// reports, and its section planes bound a solid with volume; a cell that
+// only touches w = 0 has planes that bound no more than what it touches.
 //
 // A facet lying in w = 0 (the cut through a facet that two cells share) is
 // the section of both cells: each gets that facet as a closed shell of its
@@ -45,6 +46,7 @@ struct section_workspace {
     std::vector<int> edge_point;          // per edge crossing w = 0: its section vertex
     std::vector<std::array<int, 2>> segments;
     std::vector<int> points;
+    std::vector<int> seen;                // per section vertex: the facet that last kept it
     std::vector<double> angles;
 };
 
@@ -66,7 +68,7 @@ struct section_polyhedron : polygon_list {
 // Fills section (its buffers reused) with the section of the cell whose
 // transformed vertices are verts.
 void cell_section(const vertex_list& verts, const cell_topology& topology,
-                  section_polyhedron& section);
+                  section_polyhedron& section, const section_tolerance& tolerance = {});
 
 // The polyhedron's edges, each once as (smaller, larger) vertex index, in the
 // order in which the faces first reach them; edges is cleared first.

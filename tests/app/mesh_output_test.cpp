@@ -267,3 +267,74 @@ TEST(mesh_output, shells_follow_the_scene_solids_on_tilted_cuts) {
             }
         }
 }
+
+// --mesh-scale and --mesh-gap on cuts whose shells are known: the cell
+// [-1, 1]^4 cut at w = 0 is the cube [-1, 1]^3; the packing of width 2 cut
+// at w = 0.5 is the eight cubes [c - 1, c + 1]^3, c in {-1, 1}^3, each
+// shrunk by 1 - gap toward its centre c, then scaled about the origin.
+TEST(mesh_output, print_options_scale_and_part_the_shells) {
+    struct {
+        std::vector<std::string> args;
+        double half, scale; // the cubes' half size after the gap, the scale
+    } cases[] = {
+        {{"-n", "1", "--mesh-scale", "25.4"}, 1.0, 25.4},
+        {{"-n", "2", "0,0,0,0.5", "--mesh-gap", "0.5"}, 0.5, 1.0},
+        {{"--mesh-gap=0.25", "--mesh-scale=10", "-n", "2", "0,0,0,0.5"}, 0.75, 10.0},
+        {{"-n", "2", "0,0,0,0.5", "--mesh-gap", "0"}, 1.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        temp_dir dir;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-S", dir.file("m.off")});
+        ASSERT_EQ(run_program(args).status, 0);
+        char msg[msg_buf_size] = "";
+        col_geom_v g = read_geom_file(dir.file("m.off"), msg);
+        ASSERT_STREQ(msg, "");
+        const std::vector<shell_counts> shells = shells_of(g);
+        const bool packing = shells.size() == 8;
+        ASSERT_TRUE(packing || shells.size() == 1);
+        std::set<std::set<std::vector<double>>> want, got;
+        for (int k = 0; k < static_cast<int>(shells.size()); k++) {
+            const double centre[3] = {packing ? (k & 4 ? 1.0 : -1.0) : 0.0,
+                                      packing ? (k & 2 ? 1.0 : -1.0) : 0.0,
+                                      packing ? (k & 1 ? 1.0 : -1.0) : 0.0};
+            std::set<std::vector<double>> corners;
+            for (int corner = 0; corner < 8; corner++) {
+                std::vector<double> p;
+                for (int a = 0; a < 3; a++)
+                    p.push_back(std::round(
+                        (centre[a] + (corner >> a & 1 ? c.half : -c.half)) * c.scale * 1e9));
+                corners.insert(p);
+            }
+            want.insert(corners);
+            got.insert(shells[k].points);
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
+// The STL header: the default line, or with a print option the command
+// line, cut to its 80 bytes and padded with spaces.
+TEST(mesh_output, stl_header_names_the_print_command) {
+    temp_dir dir;
+    const std::string file = dir.file("m.stl");
+    ASSERT_EQ(run_program({"-n", "1", "-S", file}).status, 0);
+    EXPECT_EQ(read_file(file).substr(0, 80),
+              "quorvel section solids, binary STL" + std::string(80 - 34, ' '));
+
+    ASSERT_EQ(run_program({"--mesh-gap", "0.1", "-S", file, "-n", "1"}).status, 0);
+    std::string line = "quorvel --mesh-gap 0.1 -S " + file + " -n 1";
+    line.resize(80, ' ');
+    EXPECT_EQ(read_file(file).substr(0, 80), line);
+
+    const std::vector<std::string> words = {"--mesh-scale", "1000", "-S", file, "-n", "1", "-p", "1",
+                                            "-p", "1", "-p", "1", "-p", "1", "-p", "1", "-p", "1",
+                                            "-p", "1", "-p", "1", "-p", "1", "-p", "1", "-p", "1"};
+    ASSERT_EQ(run_program(words).status, 0);
+    line = "quorvel";
+    for (const std::string& w : words)
+        line += " " + w;
+    ASSERT_GT(line.size(), 80u);
+    EXPECT_EQ(read_file(file).substr(0, 80), line.substr(0, 80));
+}

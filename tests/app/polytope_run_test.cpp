@@ -57,10 +57,14 @@ TEST(polytope_run, each_failure_of_P_gives_its_one_line) {
         const char* err;
     } cases[] = {
         {{"-P", "."}, "quorvel: error: option -P: could not read file '.': Is a directory\n"},
+        // A file without end stops at its first line.
+        {{"-P", "/dev/zero"}, "quorvel: error: option -P: file '/dev/zero', line 1: didn't find four numbers\n"},
         {{"-P", "bad.txt"}, "quorvel: error: option -P: file 'bad.txt', line 4: didn't find four numbers\n"},
         {{"-P", "four.txt"}, "quorvel: error: option -P: file 'four.txt': 4 points: a polytope needs at least five\n"},
         {{"-P", "flat.txt"}, "quorvel: error: option -P: file 'flat.txt': the points do not span 4-space\n"},
         {{"-P", "7-cell"}, "quorvel: error: option -P: '7-cell' is not a built-in polytope or a file\n"},
+        {{"-P", "x3o3o o"}, "quorvel: error: option -P: 'x3o3o o' does not span 4-space\n"},
+        {{"-P", "x3o6o3o"}, "quorvel: error: option -P: 'x3o6o3o' is not a diagram of a finite group\n"},
         {{"-P", ""}, "quorvel: error: option -P: needs a polytope name or a file name\n"},
         {{"-P"}, "quorvel: error: -P: missing argument\n"},
         {{"-P", "simplex.txt", "-p", "1"}, "quorvel: error: option -P: cannot be used with -p or -n\n"},
@@ -78,6 +82,25 @@ TEST(polytope_run, each_failure_of_P_gives_its_one_line) {
     auto simplex = run_program({"-P", "simplex.txt"}, {}, dir.path());
     EXPECT_EQ(simplex.status, 0);
     EXPECT_EQ(simplex.err, "");
+}
+
+TEST(polytope_run, lists_the_uniform_polytopes_and_slices_them_by_name_or_diagram) {
+    auto list = run_program({"-P", "list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.err, "");
+    EXPECT_EQ(list.out.substr(0, list.out.find('\n')), "5-cell                            x3o3o3o");
+    EXPECT_NE(list.out.find("\nomnitruncated 120-cell            x3x3x5x\n"), std::string::npos);
+    EXPECT_NE(list.out.find("\ngrand antiprism                   -\n"), std::string::npos);
+    // The truncated tesseract's 64 vertices and 128 edges, one solid, and
+    // the same scene by name (any case) and by its diagram written backwards.
+    auto by_name = run_program({"-P", "Truncated Tesseract"});
+    auto by_diagram = run_program({"-P", "o3o3x4x"});
+    ASSERT_EQ(by_name.status, 0);
+    EXPECT_EQ(by_name.err, "");
+    EXPECT_EQ(solids_by_cell(by_name.out), std::vector<int>{1});
+    EXPECT_NE(by_name.out.find("#declare hc0_num_points = 64;"), std::string::npos);
+    EXPECT_NE(by_name.out.find("#declare hc0_num_edges = 128;"), std::string::npos);
+    EXPECT_EQ(by_diagram.out, by_name.out);
 }
 
 TEST(polytope_run, one_cell_with_its_arrays_shapes_solid_and_off_file) {

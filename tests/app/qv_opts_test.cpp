@@ -119,6 +119,17 @@ TEST(command_line, each_failure_gives_its_one_line) {
         {{"--offset=x"}, "quorvel: error: option --offset: not a number\n"},
         {{"-R", "-O", "c.off"}, "quorvel: error: option -R: cannot be used with -O or -S\n"},
         {{"--mesh=a.stl", "--range"}, "quorvel: error: option -R: cannot be used with -O or -S\n"},
+        {{"--mesh-scale"}, "quorvel: error: --mesh-scale: missing argument\n"},
+        {{"--mesh-gap"}, "quorvel: error: --mesh-gap: missing argument\n"},
+        {{"--mesh-scale", "0"}, "quorvel: error: option --mesh-scale: the scale must be above 0\n"},
+        {{"--mesh-scale", "-2"}, "quorvel: error: option --mesh-scale: the scale must be above 0\n"},
+        {{"--mesh-scale", "1e999"}, "quorvel: error: option --mesh-scale: number too large\n\n"},
+        {{"--mesh-scale", "2mm"}, "quorvel: error: option --mesh-scale: not a number\n"},
+        {{"--mesh-gap", "1"}, "quorvel: error: option --mesh-gap: the gap must be at least 0 and below 1\n"},
+        {{"--mesh-gap", "-0.1"}, "quorvel: error: option --mesh-gap: the gap must be at least 0 and below 1\n"},
+        {{"--mesh-gap=nan"}, "quorvel: error: option --mesh-gap: not a number\n"},
+        {{"--mesh-"}, "quorvel: error: --mesh-: ambiguous option (--mesh-scale or --mesh-gap)\n"},
+        {{"--no-cells=1"}, "quorvel: error: option --no-cells: takes no argument\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -145,6 +156,7 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "  -P <poly> slice one convex polytope instead of a packing: 5-cell,\n"
                         "            8-cell (or tesseract), 16-cell, 24-cell, 120-cell, 600-cell,\n"
                         "            or a file of 4d points, one a line (not with -p or -n)\n"
+                        "            or a uniform polytope by name or diagram (-P list shows them)\n"
 
                         "  -b        bound each section solid by a box (quicker to render)\n"
                         "  -R        write the range of offsets along the normal that meet the\n"
@@ -152,6 +164,11 @@ TEST(command_line, help_prints_the_usage_and_exits_0) {
                         "  -t <off>  move the cut by off along the normal (an offset of -R's range)\n"
                         "  -E        draw the edges of each section\n"
                         "  -C        colour each section on its own, neighbours differently\n"
+                        "  -X        leave out the projected cells\n"
+                        "  --mesh-scale <s>  mesh units per unit of the slice, for -S (default: 1)\n"
+                        "  --mesh-gap <g>  shrink each solid of the mesh by 1 - g toward its centroid,\n"
+                        "            so that the cells print apart, for -S (default: 0)\n"
+                        "  -N        write no scene: only the -O and -S files\n"
                         "  --help, --version and a long form of each option: see quorvel(1)\n\n\n";
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-h"}, {"-h", "-x", "-n", "0"}, {"-n", "2", "-h"},

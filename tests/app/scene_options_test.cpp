@@ -9,6 +9,7 @@
 #include <cmath>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <sys/stat.h>
 
 using quorvel::test::run_program;
@@ -103,7 +104,35 @@ std::vector<vec> corners(const std::vector<plane>& written, bool scale_distance)
 
 // The scene without its bounded_by lines.
 std::string without_boxes(const std::string& scene) {
-    return std::regex_replace(scene, std::regex("      bounded_by \\{[^\n]*\n"), "");
+    const std::string unboxed = std::regex_replace(scene, std::regex("      bounded_by \\{[^\n]*\n"), "");
+    const std::string undeclared =
+        std::regex_replace(unboxed, std::regex("#declare qv_section_points = array [^}]*\\}\n"), "");
+    return std::regex_replace(undeclared, std::regex("#declare qv_(section|cells)_[a-z]+ = [^\n]*\n"), "");
+}
+
+// The vector or number that the scene declares as name; empty when it does not.
+std::vector<double> declared(const std::string& scene, const std::string& name) {
+    std::smatch m;
+    const std::regex line("\n#declare " + name + " = <?([^;>]+)>?;\n");
+    if (!std::regex_search(scene, m, line))
+        return {};
+    std::vector<double> values;
+    std::istringstream in(std::regex_replace(m[1].str(), std::regex(","), " "));
+    for (double v; in >> v;)
+        values.push_back(v);
+    return values;
+}
+
+// The box of the scene's projected points (its array lines "   <x, y, z>").
+std::pair<vec, vec> points_box(const std::string& scene) {
+    vec low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+    const std::regex point_line(R"(\n   <([^,]+), ([^,]+), ([^>]+)>)");
+    for (auto it = std::sregex_iterator(scene.begin(), scene.end(), point_line); it != std::sregex_iterator(); ++it)
+        for (int a = 0; a < 3; a++) {
+            low[a] = std::min(low[a], std::stod((*it)[a + 1].str()));
+            high[a] = std::max(high[a], std::stod((*it)[a + 1].str()));
+        }
+    return {low, high};
 }
 
 } // namespace
@@ -135,6 +164,64 @@ TEST(scene_options, bounded_solids_hold_what_is_drawn_and_change_nothing_else) {
 
         const std::vector<solid> solids = solids_of(bounded.out);
         EXPECT_FALSE(solids.empty());
+        // The declared boxes: the section's holds the solids' boxes and
+        // touches each of its faces, the cells' is that of the points.
+        vec union_low{1e300, 1e300, 1e300}, union_high{-1e300, -1e300, -1e300};
+        for (const solid& s : solids)
+            for (int a = 0; a < 3; a++) {
+                union_low[a] = std::min(union_low[a], s.low[a]);
+                union_high[a] = std::max(union_high[a], s.high[a]);
+            }
+        const auto [cells_low, cells_high] = points_box(bounded.out);
+        const std::vector<double> section_min = declared(bounded.out, "qv_section_min"),
+                                  section_max = declared(bounded.out, "qv_section_max"),
+                                  cells_min = declared(bounded.out, "qv_cells_min"),
+                                  cells_max = declared(bounded.out, "qv_cells_max");
+        ASSERT_EQ(section_min.size(), 3u);
+        ASSERT_EQ(section_max.size(), 3u);
+        ASSERT_EQ(cells_min.size(), 3u);
+        ASSERT_EQ(cells_max.size(), 3u);
+        for (int a = 0; a < 3; a++) {
+            EXPECT_NEAR(section_min[a], union_low[a], 1e-8);
+            EXPECT_NEAR(section_max[a], union_high[a], 1e-8);
+            EXPECT_NEAR(cells_min[a], cells_low[a], 1e-8);
+            EXPECT_NEAR(cells_max[a], cells_high[a], 1e-8);
+        }
+        const double cells = std::pow(trial < 4 ? 2 : 3, 4);
+        const std::vector<double> count = declared(bounded.out, "qv_cells_count"),
+                                  edges = declared(bounded.out, "qv_cells_edges");
+        ASSERT_EQ(count.size(), 1u);
+        ASSERT_EQ(edges.size(), 1u);
+        if (trial % 2 == 0) { // hypercubes: n^4 of them, 32 edges each
+            EXPECT_EQ(count[0], cells);
+            EXPECT_EQ(edges[0], 32.0 * cells);
+        }
+        // The section's hull: in any direction the declared points reach as
+        // far as the corners of the solids do.
+        std::vector<vec> hull;
+        const std::size_t hull_at = bounded.out.find("#declare qv_section_points = array [");
+        ASSERT_NE(hull_at, std::string::npos);
+        const std::string hull_text = bounded.out.substr(hull_at, bounded.out.find('}', hull_at) - hull_at);
+        const std::regex hull_line(R"(\n  <([^,]+), ([^,]+), ([^>]+)>)");
+        for (auto it = std::sregex_iterator(hull_text.begin(), hull_text.end(), hull_line);
+             it != std::sregex_iterator(); ++it)
+            hull.push_back({std::stod((*it)[1].str()), std::stod((*it)[2].str()), std::stod((*it)[3].str())});
+        ASSERT_GE(hull.size(), 4u);
+        std::vector<vec> all_corners;
+        for (const solid& s : solids)
+            for (const vec& p : corners(s.planes, false))
+                all_corners.push_back(p);
+        for (int k = 0; k < 50; k++) {
+            const vec d{unit(random), unit(random), unit(random)};
+            const auto reach = [&](const std::vector<vec>& points) {
+                double best = -1e300;
+                for (const vec& p : points)
+                    best = std::max(best, d[0] * p[0] + d[1] * p[1] + d[2] * p[2]);
+                return best;
+            };
+            // The planes carry six digits, so the corners are good to about 1e-5.
+            EXPECT_NEAR(reach(hull), reach(all_corners), 2e-5);
+        }
         for (const solid& s : solids) {
             ASSERT_TRUE(s.bounded);
             for (bool scale_distance : {false, true}) {
@@ -157,6 +244,49 @@ TEST(scene_options, bounded_solids_hold_what_is_drawn_and_change_nothing_else) {
     EXPECT_GT(checked, 50);
     // The margin is what the rounding needs, far below what a picture shows.
     EXPECT_LT(widest, 1e-3);
+}
+
+TEST(scene_options, without_the_projected_cells_the_scene_keeps_the_rest) {
+    // Each cell's arrays and shapes run from its "// Array of vertex
+    // coordinates" comment to its "#end // (show_proj)" line; -X leaves out
+    // exactly those, and with -b still declares the cells' box and counts.
+    // (Found by hand: a regular expression over such long blocks overflows
+    // the stack of std::regex.)
+    const auto without_cells = [](std::string scene) {
+        for (std::size_t at; (at = scene.find("// Array of vertex coordinates for hc")) != std::string::npos;) {
+            const std::string end = "#end // (show_proj)\n\n";
+            const std::size_t to = scene.find(end, at);
+            if (to == std::string::npos)
+                break;
+            scene.erase(at, to + end.size() - at);
+        }
+        return scene;
+    };
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-n", "2", "0,0,0,0.5", "1,2,3,4"},
+             {"-E", "-C", "-p", "2", "-n", "2", "0,0,0,0.3", "1,1,0,2"},
+             {"-P", "600-cell", "0,0,0,0.2", "1,2,3,4"},
+             {"-n", "2", "0,0,0,50"}}) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto plain = run_program(args);
+        std::vector<std::string> with = args;
+        with.insert(with.begin(), "-X");
+        const auto bare = run_program(with);
+        ASSERT_EQ(plain.status, 0);
+        ASSERT_EQ(bare.status, 0);
+        EXPECT_EQ(bare.out, without_cells(plain.out));
+        EXPECT_EQ(bare.out.find("hc0"), std::string::npos);
+        std::vector<std::string> long_form = args;
+        long_form.insert(long_form.begin(), "--no-cells");
+        EXPECT_EQ(run_program(long_form).out, bare.out);
+
+        with.insert(with.begin(), "-b");
+        const auto bare_bounded = run_program(with);
+        with.erase(with.begin() + 1);
+        const auto bounded = run_program(with);
+        for (const char* name : {"qv_cells_min", "qv_cells_max", "qv_cells_count", "qv_cells_edges"})
+            EXPECT_EQ(declared(bare_bounded.out, name), declared(bounded.out, name)) << name;
+    }
 }
 
 TEST(scene_options, without_volume_a_solid_keeps_the_box_of_its_section) {

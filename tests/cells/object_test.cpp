@@ -88,6 +88,9 @@ TEST(object, packings_and_polytopes) {
     EXPECT_EQ(tesseract.shape().vertices.size(), 16u);
     EXPECT_EQ(tesseract.shape().facets.size(), 8u);
     EXPECT_EQ(tesseract.cells()->cell_count(), 1u);
+    // A uniform polytope by name: the truncated 600-cell's 720 cells, 120
+    // icosahedra and 600 truncated tetrahedra.
+    EXPECT_EQ(object::polytope("Truncated 600-cell").shape().facets.size(), 720u);
 
     // The hull of points: the 5-cell's corners and a point inside it.
     const vector4 points[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0},
@@ -111,6 +114,8 @@ TEST(object, refusals_are_thrown) {
     EXPECT_EQ(context_of([] { object::polytope(""); }), "P: needs a polytope name or a file name");
     EXPECT_EQ(context_of([] { object::polytope("no-such-polytope"); }),
               "P: 'no-such-polytope' is not a built-in polytope or a file");
+    EXPECT_EQ(context_of([] { object::polytope("x3o6o3o"); }),
+              "P: 'x3o6o3o' is not a diagram of a finite group");
     const vector4 four[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     EXPECT_EQ(context_of([&] { object::polytope(four); }),
               "P: 4 points: a polytope needs at least five");

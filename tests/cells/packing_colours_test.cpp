@@ -91,3 +91,18 @@ TEST(section_colours, sixteen_cells_sharing_a_facet_differ) {
         }
     }
 }
+
+// A polytope's centre may lie anywhere; beyond 2^53 every double is an even
+// whole number, here a multiple of 8, so each grid index (c + w - 1) / 2 rounds
+// to c / 2, a multiple of 4, and every parity (also of half the index sum) is
+// 0. Beyond the range of a 64-bit integer the entry must still be computed,
+// not overflow. A polytope takes the hypercubes' rule at width 3.
+TEST(section_colours, far_centres_have_entries) {
+    for (double far : {1e20, -3e20, 1e300}) {
+        SCOPED_TRACE(far);
+        for (const packing_descriptor& pack : packing_table())
+            EXPECT_EQ(pack.colour({far, far, -far, far}, 3), 0u) << pack.name;
+        EXPECT_EQ(object::packing(packing_kind::hypercubes).colour_index({0, far, 0, 0}),
+                  1u + 4u + 8u);
+    }
+}

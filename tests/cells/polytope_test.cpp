@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <set>
@@ -236,6 +237,49 @@ TEST(convex_hull_polytope, merges_pieces_within_the_stated_tolerance) {
     }
 }
 
+TEST(convex_hull_polytope, rounded_and_noisy_points_give_the_true_facets) {
+    // Facets and 2-faces of the regular polytopes: the tesseract's 8 cubes
+    // meet in 24 squares, the 24-cell's 24 octahedra in 96 triangles, the
+    // 120-cell's 120 dodecahedra in 720 pentagons, the 600-cell's 600
+    // tetrahedra in 1200 triangles. Their points written to nine or ten
+    // digits, or moved at random by up to 1e-12 to 1e-8 along each axis.
+    struct {
+        const char* name;
+        std::size_t facets, faces, corners_per_face;
+    } polytopes[] = {
+        {"8-cell", 8, 24, 4},
+        {"24-cell", 24, 96, 3},
+        {"120-cell", 120, 720, 5},
+        {"600-cell", 600, 1200, 3},
+    };
+    std::mt19937 random(9);
+    for (const auto& c : polytopes)
+        for (double change : {-9.0, -10.0, 1e-12, 1e-10, 1e-8}) {
+            SCOPED_TRACE(testing::Message() << c.name << (change < 0 ? " digits " : " noise ")
+                                            << std::fabs(change));
+            vertex_list points = builtin_polytope_vertices(c.name);
+            std::uniform_real_distribution<double> noise(-change, change);
+            for (vector4& p : points)
+                for (int i = 0; i < 4; i++) {
+                    if (change < 0) {
+                        char text[40];
+                        std::snprintf(text, sizeof text, "%.*g", static_cast<int>(-change), p[i]);
+                        p[i] = std::strtod(text, nullptr);
+                    } else {
+                        p[i] += noise(random);
+                    }
+                }
+            const polytope_result hull = convex_hull_polytope(points);
+            ASSERT_EQ(hull.error, "");
+            EXPECT_EQ(hull.value.vertices.size(), points.size());
+            EXPECT_EQ(hull.value.facets.size(), c.facets);
+            const std::set<std::vector<int>> faces = distinct_faces(hull.value.facets);
+            EXPECT_EQ(faces.size(), c.faces);
+            for (const std::vector<int>& face : faces)
+                EXPECT_EQ(face.size(), c.corners_per_face);
+        }
+}
+
 TEST(convex_hull_polytope, random_points_give_closed_simplicial_hulls) {
     std::mt19937 random(2026);
     std::normal_distribution<double> gauss;
@@ -331,6 +375,15 @@ TEST(read_polytope_points, lines_comments_and_errors) {
     EXPECT_EQ(coords(read.points[1]), coords(vector4(-1, -2, -3, -4)));
     EXPECT_EQ(read_polytope_points(std::string_view("1 2 3 4\n1 2\0 3 4\n", 17)).error,
               "line 2: didn't find four numbers");
+    EXPECT_EQ(read_polytope_points(std::string_view("1 2 3 4 # \0\n", 12)).points.size(), 1u);
+    // Lines are held without their comments and with white space runs as
+    // one character, so only a line of more than a million other characters
+    // is too long.
+    const std::string spaced = std::string(3'000'000, ' ') + "1\t" + std::string(3'000'000, ' ') +
+                               "2 3 4 #" + std::string(3'000'000, 'x') + "\n";
+    EXPECT_EQ(read_polytope_points(spaced + spaced).points.size(), 2u);
+    EXPECT_EQ(read_polytope_points("1 2 3 4\n1" + std::string(2'000'000, '0')).error,
+              "line 2: line too long");
 }
 
 TEST(read_polytope_file, errors_name_the_file_and_the_cause) {
@@ -343,6 +396,9 @@ TEST(read_polytope_file, errors_name_the_file_and_the_cause) {
     EXPECT_EQ(read_polytope_file(dir.path()).error,
               "could not read file '" + dir.path() + "': Is a directory");
     EXPECT_EQ(read_polytope_file(bad).error, "file '" + bad + "', line 2: didn't find four numbers");
+    // A file without end stops at its first line, which holds a NUL.
+    EXPECT_EQ(read_polytope_file("/dev/zero").error,
+              "file '/dev/zero', line 1: didn't find four numbers");
     std::string unknown = "'";
     unknown += dir.file("none");
     unknown += "' is not a built-in polytope or a file";

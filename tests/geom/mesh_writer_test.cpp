@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 #include <utility>
 
 using namespace quorvel;
@@ -412,4 +414,53 @@ TEST(mesh_writer, open_and_write_failures_name_the_file_and_keep_errno) {
         write_mesh_obj(dir.file("s.obj"), "/nonexistent/s.mtl", mesh);
     EXPECT_EQ(mtl.error, "could not open output file '/nonexistent/s.mtl'");
     EXPECT_EQ(read_file(dir.file("s.obj")), "");
+}
+
+TEST(mesh_writer, glb_past_4_gib_is_refused_before_the_file_is_opened) {
+    // Header 12, JSON chunk 8 + 5 padded to 8, binary chunk 8 + 12: 48 bytes.
+    EXPECT_EQ(glb_file_size(5, 12), 48u);
+    EXPECT_EQ(glb_file_size(8, 0), 28u); // no binary chunk at all
+
+    // One shell whose single face has many corners: 3 vertices and
+    // corners - 2 triangles, 12 bytes each, so the sizes grow without memory.
+    const std::size_t corners = 10'000'000;
+    const std::vector<vector3> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    std::vector<int> indices(corners);
+    for (std::size_t i = 0; i < corners; i++)
+        indices[i] = static_cast<int>(i % 3);
+    const std::vector<std::size_t> starts = {0, corners};
+    const auto copies = [&](int count) -> mesh_shell_feed {
+        return [&, count](const mesh_shell_visitor& visit) {
+            for (int k = 0; k < count; k++)
+                visit({vertices, 0, vertices.size(), indices, starts, 0});
+        };
+    };
+    const std::uint64_t shell_bytes = 12 * (3 + (corners - 2));
+    temp_dir dir;
+    const std::string name = dir.file("big.glb");
+    mesh_plan plan;
+    // 35 copies: 4.2e9 bytes, below 2^32 - 1 with the headers.
+    ASSERT_TRUE(plan_mesh(name, class_materials(), copies(35), plan).ok());
+    EXPECT_EQ(plan.glb_binary, 35 * shell_bytes);
+    EXPECT_EQ(plan.triangles, 35 * (corners - 2));
+    // 36 copies: 4.32e9 bytes.
+    const mesh_write_result refused = plan_mesh(name, class_materials(), copies(36), plan);
+    EXPECT_EQ(refused.error, "the mesh is too large for glb (4 GiB)");
+    EXPECT_EQ(refused.context, "S");
+    EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST(mesh_writer, glb_to_a_pipe_has_the_bytes_of_a_file) {
+    // A pipe cannot seek: its binary chunk is gathered whole, not written in place.
+    const shell_mesh mesh = three_shells();
+    temp_dir dir;
+    ASSERT_TRUE(write_mesh_file(dir.file("file.glb"), mesh).ok());
+    const std::string pipe = dir.file("pipe.glb");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string piped;
+    std::thread reader([&] { piped = read_file(pipe); });
+    const mesh_write_result written = write_mesh_file(pipe, mesh);
+    reader.join();
+    EXPECT_TRUE(written.ok()) << written.error;
+    EXPECT_EQ(piped, read_file(dir.file("file.glb")));
 }

@@ -4,8 +4,10 @@
 
 #include "cells/polytope.h"
 #include "cells/sixteen_cell.h"
+#include "cells/uniform_polytope.h"
 #include "core/slice_frame.h"
 #include "section/section_planes.h"
+#include "support/convex_solid.h"
 
 #include <gtest/gtest.h>
 
@@ -14,108 +16,9 @@
 #include <random>
 
 using namespace quorvel;
+using namespace quorvel::test;
 
 namespace {
-
-
-// A convex polyhedron as its faces, each a cycle of points with the face's
-// outward unit normal.
-struct face3 {
-    std::vector<vector3> points;
-    vector3 normal;
-};
-using solid3 = std::vector<face3>;
-
-solid3 cube(double half) {
-    solid3 s;
-    for (int axis = 0; axis < 3; axis++)
-        for (double side : {-half, half}) {
-            const int a = (axis + 1) % 3, b = (axis + 2) % 3;
-            face3 f;
-            for (auto [p, q] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
-                vector3 v;
-                v[axis] = side;
-                v[a] = p * half;
-                v[b] = q * half;
-                f.points.push_back(v);
-            }
-            f.normal[axis] = side > 0 ? 1 : -1;
-            s.push_back(f);
-        }
-    return s;
-}
-
-// Keeps the part of s where normal·x <= offset (normal of unit length).
-// Points within 1e-12 of the plane count as on it, so that a plane met twice
-// leaves the solid as it was.
-void clip(solid3& s, const vector3& normal, double offset) {
-    const double on = 1e-12;
-    solid3 kept;
-    std::vector<vector3> cut;
-    for (const face3& f : s) {
-        face3 g{{}, f.normal};
-        bool all_on = true;
-        for (std::size_t i = 0; i < f.points.size(); i++) {
-            const vector3& p = f.points[i];
-            const vector3& q = f.points[(i + 1) % f.points.size()];
-            const double dp = dot(normal, p) - offset, dq = dot(normal, q) - offset;
-            all_on = all_on && std::fabs(dp) <= on;
-            if (dp <= on)
-                g.points.push_back(p);
-            if (std::fabs(dp) <= on)
-                cut.push_back(p);
-            if ((dp < -on && dq > on) || (dp > on && dq < -on)) {
-                const vector3 x = p + (q - p) * (dp / (dp - dq));
-                g.points.push_back(x);
-                cut.push_back(x);
-            }
-        }
-        // A face in the plane itself gives way to the cap.
-        if (g.points.size() >= 3 && !all_on)
-            kept.push_back(g);
-    }
-    std::vector<vector3> cap;
-    for (const vector3& p : cut)
-        if (std::none_of(cap.begin(), cap.end(),
-                         [&](const vector3& q) { return length(p - q) < 1e-12; }))
-            cap.push_back(p);
-    if (cap.size() >= 3) {
-        vector3 centre;
-        for (const vector3& p : cap)
-            centre = centre + p * (1.0 / cap.size());
-        vector3 u = cap[0] - centre;
-        u = u * (1 / length(u));
-        const vector3 v = cross(normal, u);
-        std::sort(cap.begin(), cap.end(), [&](const vector3& a, const vector3& b) {
-            return std::atan2(dot(a - centre, v), dot(a - centre, u)) <
-                   std::atan2(dot(b - centre, v), dot(b - centre, u));
-        });
-        kept.push_back({cap, normal});
-    }
-    s = std::move(kept);
-}
-
-// By the divergence theorem: a third of the sum of (normal·point)·area.
-double volume(const solid3& s) {
-    double total = 0;
-    for (const face3& f : s) {
-        vector3 twice_area;
-        for (std::size_t i = 1; i + 1 < f.points.size(); i++)
-            twice_area = twice_area + cross(f.points[i] - f.points[0], f.points[i + 1] - f.points[0]);
-        total += dot(f.normal, f.points[0]) * length(twice_area) / 2;
-    }
-    return total / 3;
-}
-
-std::vector<vector3> corners(const solid3& s) {
-    std::vector<vector3> points;
-    for (const face3& f : s)
-        for (const vector3& p : f.points)
-            if (std::none_of(points.begin(), points.end(),
-                             [&](const vector3& q) { return length(p - q) < 1e-9; }))
-                points.push_back(p);
-    return points;
-}
 
 // The section solid of a cell as the library gives it: its section planes'
 // half-spaces, cut out of a large cube.
@@ -331,4 +234,69 @@ TEST(polytope_section, volumes_of_tilted_cuts_of_the_honeycomb) {
         EXPECT_NEAR(total_got, total_expected, 1e-8);
     }
     EXPECT_GT(with_volume, 100);
+}
+
+TEST(polytope_section, volumes_of_tilted_cuts_of_uniform_polytopes) {
+    // The truncated tesseract x4x3o3o has the vertices (1 + √2, 1 + √2, 1 + √2, 1)
+    // permuted, with any signs: its truncated cubes lie in |x_i| = 1 + √2, its
+    // tetrahedra in |x| + |y| + |z| + |w| = 4 + 3√2. The duoprism x5o x7o is
+    // the pentagon of edge 2 (sides at the angles 2kπ/5, apothem 1/tan(π/5))
+    // times the heptagon likewise. The rectified 600-cell o3x3o5o has an
+    // icosahedron about each vertex direction of the 600-cell and an
+    // octahedron about each of its cells, the directions of the 120-cell
+    // mirrored in x = y.
+    const double a = 1 + std::sqrt(2.0), pi = std::acos(-1.0);
+    std::vector<half_space> truncated_tesseract;
+    for (int axis = 0; axis < 4; axis++)
+        for (double s : {1.0, -1.0}) {
+            vector4 u(0, 0, 0, 0);
+            u[axis] = s;
+            truncated_tesseract.push_back({u, a});
+        }
+    for (int signs = 0; signs < 16; signs++) {
+        vector4 u(0, 0, 0, 0);
+        for (int axis = 0; axis < 4; axis++)
+            u[axis] = (signs >> axis) & 1 ? -1 : 1;
+        truncated_tesseract.push_back({u, 1 + 3 * a});
+    }
+    std::vector<half_space> duoprism;
+    for (int k = 0; k < 5; k++)
+        duoprism.push_back({{std::cos(2 * pi * k / 5), std::sin(2 * pi * k / 5), 0, 0}, 1 / std::tan(pi / 5)});
+    for (int k = 0; k < 7; k++)
+        duoprism.push_back({{0, 0, std::cos(2 * pi * k / 7), std::sin(2 * pi * k / 7)}, 1 / std::tan(pi / 7)});
+    const std::optional<polytope_result> rectified = uniform_polytope("o3x3o5o");
+    ASSERT_TRUE(rectified.has_value());
+    vertex_list cell_directions = builtin_polytope_vertices("120-cell");
+    for (vector4& v : cell_directions)
+        std::swap(v.x, v.y);
+    std::vector<half_space> rectified_600 =
+        dual_inequalities(rectified->value.vertices, builtin_polytope_vertices("600-cell"), 12);
+    const std::vector<half_space> octahedra = dual_inequalities(rectified->value.vertices, cell_directions, 6);
+    rectified_600.insert(rectified_600.end(), octahedra.begin(), octahedra.end());
+    struct {
+        const char* diagram;
+        std::vector<half_space> inequalities;
+        double reach;
+    } cases[] = {
+        {"x4x3o3o", truncated_tesseract, 2},
+        {"x5o x7o", duoprism, 1.2},
+        {"o3x3o5o", rectified_600, 4},
+    };
+    std::mt19937 random(20);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.diagram);
+        const std::optional<polytope_result> p = uniform_polytope(c.diagram);
+        ASSERT_TRUE(p.has_value());
+        ASSERT_EQ(p->error, "");
+        const vector4 centre = vertex_centroid(p->value.vertices);
+        int with_volume = 0;
+        for (int trial = 0; trial < 8; trial++) {
+            const xform4 m = random_cut(random, c.reach);
+            const double expected = volume(inequality_section(c.inequalities, m));
+            const double got = volume(library_section(p->value.vertices, p->value.facets, centre, m));
+            EXPECT_NEAR(got, expected, 1e-9 * std::fmax(1, expected)) << trial;
+            with_volume += expected > 1;
+        }
+        EXPECT_GE(with_volume, 6);
+    }
 }

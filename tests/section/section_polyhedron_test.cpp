@@ -249,15 +249,16 @@ TEST(section_polyhedron, regular_octahedron_has_equal_edges) {
 TEST(section_polyhedron, vertices_within_the_tolerance_of_w0) {
     // The cut x = y of the hypercube [-1, 1]^4 (a box of volume 8√2, in
     // the frame u = (x + y)/√2, z, w), tilted and moved by less than the
-    // tolerance: the square x = y = 1 has three vertices within it and one
-    // just above, so its facet y = 1 meets w = 0 in more than two points of
+    // tolerance (|w| · √2 < 1e-12, √2 the largest |w|): the square x = y = 1
+    // has three vertices within it (|w| up to 0.5e-12) and one just above
+    // (1.1e-12), so its facet y = 1 meets w = 0 in more than two points of
     // one polygon. The section is still one closed convex shell.
     const cell_topology topology = topology_of(packing_kind::hypercubes);
     vertex_list verts;
     hypercube_vertices(verts, {0, 0, 0, 0});
     const double r2 = std::sqrt(2.0);
     for (vector4& v : verts)
-        v = vector4((v.x + v.y) / r2, v.z, v.w, (v.x - v.y) / r2 + 0.4e-6 * (v.z + 1) + 0.3e-6 * v.w);
+        v = vector4((v.x + v.y) / r2, v.z, v.w, (v.x - v.y) / r2 + 0.4e-12 * (v.z + 1) + 0.3e-12 * v.w);
     section_polyhedron s;
     cell_section(verts, topology, s);
     EXPECT_TRUE(s.has_volume);

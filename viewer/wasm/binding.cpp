@@ -72,10 +72,22 @@ void put(std::vector<float>& out, const vector3& v) {
     out.push_back(static_cast<float>(v.z));
 }
 
-// Appends the section's faces as triangle fans, each with its face's normal,
-// and with edges the sides of its faces.
+// Appends the section's faces as triangle fans, each with its face's normal
+// (the buffers grow once by the section's corners, which are then written in
+// place), and with edges the sides of its faces.
 void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool edges) {
     const std::vector<vector3>& v = section.vertices;
+    std::size_t corners = 0;
+    for (std::size_t k = 0; k < section.face_count(); k++)
+        corners += 3 * fan_triangle_count(section.face(k));
+    const std::size_t first = state.positions.size();
+    for (std::vector<float>* buffer : {&state.positions, &state.normals, &state.colours})
+        buffer->resize(first + 3 * corners);
+    float* position = state.positions.data() + first;
+    float* normal = state.normals.data() + first;
+    float* rgb = state.colours.data() + first;
+    const float shade[3] = {static_cast<float>(colour.r), static_cast<float>(colour.g),
+                            static_cast<float>(colour.b)};
     for (std::size_t k = 0; k < section.face_count(); k++) {
         std::span<const int> face = section.face(k);
         if (edges && face.size() >= 3)
@@ -87,13 +99,17 @@ void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool
         const double len = length(n);
         if (len > 0)
             n = n * (1.0 / len);
+        const float unit[3] = {static_cast<float>(n.x), static_cast<float>(n.y),
+                               static_cast<float>(n.z)};
         for_each_fan_triangle(face, [&](int a, int b, int c) {
             for (int corner : {a, b, c}) {
-                put(state.positions, v[corner]);
-                put(state.normals, n);
-                state.colours.push_back(static_cast<float>(colour.r));
-                state.colours.push_back(static_cast<float>(colour.g));
-                state.colours.push_back(static_cast<float>(colour.b));
+                *position++ = static_cast<float>(v[corner].x);
+                *position++ = static_cast<float>(v[corner].y);
+                *position++ = static_cast<float>(v[corner].z);
+                for (int i = 0; i < 3; i++) {
+                    *normal++ = unit[i];
+                    *rgb++ = shade[i];
+                }
             }
         });
     }
@@ -233,8 +249,8 @@ int qv_set_polytope(const double* data, int length) {
     polytope p;
     if (!read_polytope(in, p))
         return 1;
-    state.what = object::polytope(std::move(p));
-    state.walker = std::make_unique<cut_walker>(state.what->cells());
+    state.what = object::from_polytope(std::move(p));
+    state.walker = std::make_unique<cut_walker>(state.what->cells(), state.what->tolerance());
     clear_output(true);
     return 0;
 }
@@ -256,7 +272,8 @@ int qv_update(const double* params, int flags) {
     const edge_index& edges = walker.topology().edges;
 
     int shells = 0;
-    walker.start(slice);
+    // The projected cells need every cell; the sections only those near the cut.
+    walker.start(slice, (flags & with_lines) == 0);
     while (walker.next()) {
         if (flags & with_lines)
             for (const edge_key& e : edges) {

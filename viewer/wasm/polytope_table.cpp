@@ -4,40 +4,138 @@
 // with a facet as its polygons and a polygon as vertex indices in cyclic
 // order. Numbers have 17 significant digits, so they read back exactly.
 //   polytope_table > polytopes.json
+// With --objects it writes instead the viewer's object list as a JavaScript
+// module: PACKINGS, the rows of the packing table in order with the number
+// that -p and the module take (the row's place from 1), and POLYTOPE_NAMES,
+// the built-in polytopes, a name whose vertices are an earlier name's being
+// that one's alias.
+//   polytope_table --objects > viewer/src/objects-table.js
+// With --uniform DIR it writes the uniform polytopes of `-P list` instead,
+// one file a polytope, DIR/NAME.json (the name's spaces as '-'), each as the
+// value above, and DIR/index.json: [{"family", "name", "diagram", "file"}, ...]
+// in the listing's order, names of one polytope sharing its file.
+//   polytope_table --uniform public/uniform
 
+#include "cells/object.h"
 #include "cells/polytope.h"
+#include "cells/uniform_polytope.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
 using namespace quorvel;
 
 namespace {
 
-void put_polytope(const polytope& p) {
-    std::printf("{\"vertices\":[");
+void put_polytope(const polytope& p, std::FILE* out = stdout) {
+    std::fprintf(out, "{\"vertices\":[");
     for (std::size_t i = 0; i < p.vertices.size(); i++) {
         const vector4& v = p.vertices[i];
-        std::printf("%s[%.17g,%.17g,%.17g,%.17g]", i ? "," : "", v.x, v.y, v.z, v.w);
+        std::fprintf(out, "%s[%.17g,%.17g,%.17g,%.17g]", i ? "," : "", v.x, v.y, v.z, v.w);
     }
-    std::printf("],\"facets\":[");
+    std::fprintf(out, "],\"facets\":[");
     for (std::size_t f = 0; f < p.facets.size(); f++) {
-        std::printf(f ? ",[" : "[");
+        std::fprintf(out, f ? ",[" : "[");
         for (std::size_t k = 0; k < p.facets[f].size(); k++) {
-            std::printf(k ? ",[" : "[");
+            std::fprintf(out, k ? ",[" : "[");
             const polygon& poly = p.facets[f][k];
             for (std::size_t i = 0; i < poly.size(); i++)
-                std::printf(i ? ",%d" : "%d", poly[i]);
-            std::printf("]");
+                std::fprintf(out, i ? ",%d" : "%d", poly[i]);
+            std::fprintf(out, "]");
         }
-        std::printf("]");
+        std::fprintf(out, "]");
     }
-    std::printf("]}");
+    std::fprintf(out, "]}");
+}
+
+// Every uniform polytope of the listing, by name, into dir.
+int write_uniform(const std::string& dir) {
+    std::FILE* index = std::fopen((dir + "/index.json").c_str(), "w");
+    if (!index) {
+        std::fprintf(stderr, "polytope_table: cannot write %s/index.json\n", dir.c_str());
+        return 1;
+    }
+    std::fprintf(index, "[");
+    std::map<std::string, std::string> file_of; // diagram (or name) -> file
+    bool first = true, ok = true;
+    for (const uniform_name& row : uniform_polytope_names()) {
+        const std::string key(row.diagram.empty() ? row.name : row.diagram);
+        auto [at, added] = file_of.try_emplace(key, std::string(row.name) + ".json");
+        std::replace(at->second.begin(), at->second.end(), ' ', '-');
+        if (added) {
+            const std::optional<polytope_result> p = uniform_polytope(row.name);
+            std::FILE* out = std::fopen((dir + "/" + at->second).c_str(), "w");
+            if (!p || !p->error.empty() || !out) {
+                std::fprintf(stderr, "polytope_table: %s: %s\n", std::string(row.name).c_str(),
+                             p && !p->error.empty() ? p->error.c_str() : "cannot write its file");
+                if (out)
+                    std::fclose(out);
+                ok = false;
+                continue;
+            }
+            put_polytope(p->value, out);
+            std::fprintf(out, "\n");
+            ok = std::fclose(out) == 0 && ok;
+        }
+        std::fprintf(index, "%s\n{\"family\":\"%.*s\",\"name\":\"%.*s\",\"diagram\":\"%.*s\",\"file\":\"%s\"}",
+                     first ? "" : ",", static_cast<int>(row.family.size()), row.family.data(),
+                     static_cast<int>(row.name.size()), row.name.data(), static_cast<int>(row.diagram.size()),
+                     row.diagram.data(), at->second.c_str());
+        first = false;
+    }
+    std::fprintf(index, "\n]\n");
+    return std::fclose(index) == 0 && ok ? 0 : 1;
+}
+
+bool same_points(const vertex_list& a, const vertex_list& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const vector4& p, const vector4& q) {
+        return p.x == q.x && p.y == q.y && p.z == q.z && p.w == q.w;
+    });
+}
+
+// The packings and the built-in polytopes, in the library's order.
+int write_objects() {
+    std::printf("// Written by viewer/wasm/polytope_table --objects from the library's tables.\n");
+    std::printf("export const PACKINGS = [");
+    const std::span<const packing_descriptor> packings = packing_table();
+    for (std::size_t k = 0; k < packings.size(); k++)
+        std::printf("%s\n  { packType: %zu, name: '%.*s' }", k ? "," : "", k + 1,
+                    static_cast<int>(packings[k].name.size()), packings[k].name.data());
+    std::printf(",\n];\nexport const POLYTOPE_NAMES = [");
+    const std::span<const std::string_view> names = builtin_polytope_names();
+    bool first = true;
+    for (std::size_t k = 0; k < names.size(); k++) {
+        const vertex_list vertices = builtin_polytope_vertices(names[k]);
+        bool alias = false;
+        for (std::size_t j = 0; j < k && !alias; j++)
+            alias = same_points(builtin_polytope_vertices(names[j]), vertices);
+        if (alias)
+            continue;
+        std::printf("%s\n  { name: '%.*s', aliases: [", first ? "" : ",",
+                    static_cast<int>(names[k].size()), names[k].data());
+        bool first_alias = true;
+        for (std::size_t j = k + 1; j < names.size(); j++)
+            if (same_points(builtin_polytope_vertices(names[j]), vertices)) {
+                std::printf("%s'%.*s'", first_alias ? "" : ", ", static_cast<int>(names[j].size()),
+                            names[j].data());
+                first_alias = false;
+            }
+        std::printf("] }");
+        first = false;
+    }
+    std::printf(",\n];\n");
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string(argv[1]) == "--objects")
+        return write_objects();
+    if (argc == 3 && std::string(argv[1]) == "--uniform")
+        return write_uniform(argv[2]);
     std::printf("{");
     bool first = true;
     for (std::string_view name : builtin_polytope_names()) {

@@ -44,7 +44,8 @@ std::unique_ptr<cut_walker> read_cells(std::istream& in, std::string& error) {
             error = p.error;
             return nullptr;
         }
-        return std::make_unique<cut_walker>(make_polytope_source(std::move(p.value)));
+        const object what = object::from_polytope(std::move(p.value));
+        return std::make_unique<cut_walker>(what.cells(), what.tolerance());
     }
     int width = 0;
     const int pack_type = kind.size() == 1 ? kind[0] - '0' : 0;

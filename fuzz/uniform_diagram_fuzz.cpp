@@ -1,0 +1,43 @@
+// Fuzzes the reading of diagrams and names of uniform polytopes. A text is
+// either no name or diagram, or fails with an empty vertex list, or gives
+// vertices that all lie at one distance from the origin, at least an edge
+// (2) apart. Texts with a number above 60 are left out: their polytopes are
+// right but large, and the fuzzer would spend its time on them.
+
+#include "cells/uniform_polytope.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using namespace quorvel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (std::size_t at = 0, run = 0; at < text.size(); at++) {
+        run = text[at] >= '0' && text[at] <= '9' ? run * 10 + static_cast<std::size_t>(text[at] - '0') : 0;
+        if (run > 60)
+            return 0;
+    }
+    const std::optional<point_list_result> result = uniform_polytope_vertices(text);
+    if (!result)
+        return 0;
+    if (!result->error.empty()) {
+        if (!result->points.empty())
+            std::abort();
+        return 0;
+    }
+    const vertex_list& verts = result->points;
+    if (verts.size() < 5)
+        std::abort();
+    const double radius = length(verts[0]);
+    for (std::size_t i = 0; i < verts.size(); i++) {
+        if (std::fabs(length(verts[i]) - radius) > 1e-9 * radius)
+            std::abort();
+        for (std::size_t j = i + 1; j < verts.size() && verts.size() <= 600; j++)
+            if (length(verts[i] - verts[j]) < 2 - 1e-9)
+                std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Convex uniform 4-polytopes by Coxeter-Dynkin diagram or by name, at edge 2
+// and centred at the origin: the vertices as the orbit of the Wythoff point
+// under the diagram's reflection group, the facets from their convex hull.
+
+#include "polytope_file.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// The polytopes that are not built from a diagram of x and o nodes.
+enum class uniform_construction {
+    diagram,                 // the row's diagram
+    snub_24_cell,            // even permutations of (0, ±1, ±φ, ±φ²)
+    grand_antiprism,         // the 600-cell less two orthogonal decagons
+    snub_cube_prism,         // the snub cube × the segment ±1
+    snub_dodecahedron_prism, // the snub dodecahedron × the segment ±1
+};
+
+// One name of the listing. The built-in names keep the built-in polytopes,
+// whose size the note states when it is not the diagram's.
+struct uniform_name {
+    std::string_view family; // "5-cell", "tesseract and 16-cell", "24-cell",
+                             // "600-cell and 120-cell", "polyhedral prisms"
+    std::string_view name;
+    std::string_view diagram; // empty for the constructions other than diagram
+    uniform_construction construction = uniform_construction::diagram;
+    std::string_view note = {};
+};
+
+// Every name, lower case, in the order of `-P list`: the 47 non-prismatic
+// polytopes, then the polyhedral prisms, with their other usual names beside.
+std::span<const uniform_name> uniform_polytope_names();
+
+// The text of `-P list`: one line a name, with its diagram, the families
+// ("P,Q-duoprism", "N-antiprism prism") last.
+std::string uniform_polytope_listing();
+
+// Whether text is written as a diagram rather than as a name or a file name:
+// components separated by spaces, each starting with x or o, followed by a
+// branch number or nothing, and made of letters and digits only.
+bool reads_as_diagram(std::string_view text);
+
+// The vertices of a diagram's polytope, in ascending order of their
+// coordinates, or the reason there is none: a bad node or branch, a group that
+// is not finite, more than four coordinates, or fewer than four spanned. A
+// diagram whose polytope has the shape of a built-in one takes the built-in
+// vertices, in their order (scaled to edge 2).
+point_list_result diagram_vertices(std::string_view diagram);
+
+// The vertices of a name (any case) or of a diagram; nullopt for text that is
+// neither, such as the name of a file.
+std::optional<point_list_result> uniform_polytope_vertices(std::string_view name_or_diagram);
+
+// The polytope of a name or of a diagram, its facets from the hull of its
+// vertices; nullopt for text that is neither.
+std::optional<polytope_result> uniform_polytope(std::string_view name_or_diagram);
+
+} // namespace quorvel
