@@ -44,7 +44,7 @@ export function equation(params) {
 // normal, as quorvel-600-cell-p0,0,0,0.3-n1,2,3,4.stl.
 export function fileName(params, extension) {
   const object = params.polytope
-    ? polytopeEntry(params.polytope).name
+    ? polytopeEntry(params.polytope)?.name ?? params.polytope.replaceAll(' ', '-')
     : `${packTypeEntry(params.packType).name}-w${params.width}`;
   return `quorvel-${object}-p${formatVector4(params.point)}-n${formatVector4(params.normal)}.${extension}`;
 }

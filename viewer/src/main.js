@@ -5,7 +5,8 @@ import { loadCore, loadPolytopes } from './core.js';
 import { SectionScene, THIN_EDGES } from './scene.js';
 import { disposeMesh, download, sectionMesh, toGlb, toStl } from './export.js';
 import { splitShells } from './core-api.js';
-import { PACK_TYPES, POLYTOPES } from './objects.js';
+import { PACK_TYPES, POLYTOPES, polytopeEntry } from './objects.js';
+import { loadUniform, offerInMenu, readUniform, uniformFamilies } from './uniform.js';
 import {
   DEFAULTS, PARAMS, commandLine, formatHash, offsetOf, parseHash, pointAtOffset,
   planeOf, readObject, roundForDisplay, turnInPlane, unit, updateFlags,
@@ -69,6 +70,7 @@ function fillFields(params) {
     if (field.type === 'checkbox') field.checked = Boolean(params[entry.name]);
     else field.value = entry.write(params[entry.name]);
   }
+  offerInMenu(fields.pack, params.polytope);
   fields.pack.value = params.polytope ?? String(params.packType);
   // A polytope has no width; the field keeps the packing's for going back.
   fields.width.disabled = params.polytope !== null;
@@ -94,6 +96,7 @@ function objectKey(params) {
 // polytopes.json, fetched the first time a polytope is wanted.
 async function needPolytopes(params) {
   if (params.polytope && !polytopes) polytopes = await loadPolytopes();
+  if (params.polytope && !polytopes[params.polytope]) polytopes[params.polytope] = await loadUniform(params.polytope);
 }
 
 // Hands the module the packing or polytope of params unless it holds it.
@@ -544,10 +547,28 @@ function canvasKeys(event) {
 async function start() {
   fields.pack.append(...PACK_TYPES.map((entry) => new Option(entry.label, String(entry.packType))),
     ...POLYTOPES.map((entry) => new Option(entry.label, entry.name)));
+  // The uniform polytopes by family; the built-in ones stay above.
+  for (const { family, polytopes: entries } of uniformFamilies((name) => Boolean(polytopeEntry(name)))) {
+    const group = document.createElement('optgroup');
+    group.label = family;
+    group.append(...entries.map((entry) => new Option(entry.label, entry.name)));
+    fields.pack.append(group);
+  }
   view = new SectionScene($('view'), $('axes'));
   core = await loadCore((text) => showNote(text));
 
   for (const id of FIELD_IDS) fields[id].addEventListener('change', () => applyFields(id));
+  // A diagram or a uniform polytope's name, typed: chosen in the object menu.
+  $('diagram').addEventListener('change', () => {
+    const text = $('diagram').value.trim();
+    const result = readUniform(text) ?? { error: `'${text}' is not a uniform polytope's name or diagram` };
+    $('diagram-error').textContent = result.error ?? '';
+    $('diagram').classList.toggle('bad', Boolean(result.error));
+    if (result.error) return;
+    offerInMenu(fields.pack, result.value);
+    fields.pack.value = result.value;
+    applyFields('pack');
+  });
   $('offset').addEventListener('input', onSlider);
   $('offset').addEventListener('keydown', sliderKeys);
   $('frame').addEventListener('click', () => view.frame());

@@ -2,6 +2,7 @@
 // address's hash, writing the hash and the equivalent quorvel command line.
 // Pure functions, so that they run under node as well as in the page.
 
+import { readUniform } from './uniform.js';
 import { PACK_TYPES, POLYTOPES, WIDTH_MAX, WIDTH_MIN, packTypeEntry, polytopeEntry } from './objects.js';
 
 // White space as quorvel sees it (the C locale's six characters, not the
@@ -58,6 +59,8 @@ export function readPackType(text) {
 
 export function readPolytope(text) {
   const entry = polytopeEntry(String(text).trim());
+  const uniform = entry ? null : readUniform(String(text).trim());
+  if (uniform) return uniform;
   if (!entry) {
     const names = POLYTOPES.map((e) => (e.aliases ? `${e.name} (or ${e.aliases.join(', ')})` : e.name));
     return { error: `unknown polytope; one of ${names.join(', ')}` };
@@ -213,7 +216,8 @@ export function commandLine(params) {
   const point = formatVector4(params.point);
   const normal = formatVector4(params.normal);
   const dashes = point.startsWith('-') || normal.startsWith('-') ? ' --' : '';
-  const words = [params.polytope ? `-P ${params.polytope}` : `-p ${params.packType} -n ${params.width}`];
+  const polytope = /[ ]/.test(params.polytope ?? '') ? `'${params.polytope}'` : params.polytope;
+  const words = [params.polytope ? `-P ${polytope}` : `-p ${params.packType} -n ${params.width}`];
   for (const entry of PARAMS) if (entry.option && params[entry.name]) words.push(entry.option);
   return `quorvel ${words.join(' ')}${dashes} ${point} ${normal}`;
 }

@@ -10,10 +10,12 @@
 // the built-in polytopes, a name whose vertices are an earlier name's being
 // that one's alias.
 //   polytope_table --objects > viewer/src/objects-table.js
-// With --uniform DIR it writes the uniform polytopes of `-P list` instead,
-// one file a polytope, DIR/NAME.json (the name's spaces as '-'), each as the
-// value above, and DIR/index.json: [{"family", "name", "diagram", "file"}, ...]
-// in the listing's order, names of one polytope sharing its file.
+// With --uniform DIR it writes the uniform polytopes of `-P list` and of the
+// diagrams the viewer offers instead, one file for each set of vertices,
+// DIR/NAME.json (a name's or diagram's spaces as '-'), each as the value
+// above; DIR/index.json: [{"family", "name", "diagram", "file"}, ...] in the
+// listing's order, the file that of the name; and DIR/diagrams.json:
+// {"diagram": "file", ...}, the file that of the diagram's own vertices.
 //   polytope_table --uniform public/uniform
 
 #include "cells/object.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace quorvel;
 
@@ -50,43 +53,109 @@ void put_polytope(const polytope& p, std::FILE* out = stdout) {
     std::fprintf(out, "]}");
 }
 
-// Every uniform polytope of the listing, by name, into dir.
+// The diagrams the viewer offers beyond the listing's: every ringing of the
+// four-node groups and of the polyhedral prisms, each group read both ways and
+// the prism's segment on either side, and the duoprisms of two polygons of 3
+// to 8 sides, each polygon written xPo, oPx or xPx.
+std::vector<std::string> offered_diagrams() {
+    std::vector<std::string> out;
+    auto ringings = [](const std::vector<int>& branches) {
+        std::vector<std::string> all;
+        const std::size_t nodes = branches.size() + 1;
+        for (unsigned mask = 1; mask < (1u << nodes); mask++) {
+            std::string d;
+            for (std::size_t k = 0; k < nodes; k++) {
+                d += mask & (1u << k) ? 'x' : 'o';
+                if (k < branches.size())
+                    d += std::to_string(branches[k]);
+            }
+            all.push_back(d);
+        }
+        return all;
+    };
+    for (const std::vector<int>& group : std::vector<std::vector<int>>{
+             {3, 3, 3}, {4, 3, 3}, {3, 3, 4}, {3, 4, 3}, {5, 3, 3}, {3, 3, 5}})
+        for (const std::string& d : ringings(group))
+            out.push_back(d);
+    for (const std::vector<int>& group : std::vector<std::vector<int>>{{3, 3}, {4, 3}, {3, 4}, {5, 3}, {3, 5}})
+        for (const std::string& d : ringings(group)) {
+            out.push_back(d + " x");
+            out.push_back("x " + d);
+        }
+    for (int p = 3; p <= 8; p++)
+        for (int q = 3; q <= 8; q++)
+            for (const std::string& a : ringings({p}))
+                for (const std::string& b : ringings({q}))
+                    out.push_back(a + " " + b);
+    return out;
+}
+
+// Every uniform polytope of the listing, by name, and every offered diagram
+// into dir, one file for each set of vertices.
 int write_uniform(const std::string& dir) {
+    std::map<std::string, std::string> file_of; // the vertices' bytes -> file
+    bool ok = true;
+    // The file of the vertices of text (a name or a diagram), written when new;
+    // empty when they could not be made or written.
+    auto file_for = [&](const std::string& text) -> std::string {
+        const std::optional<point_list_result> points = uniform_polytope_vertices(text);
+        if (!points || !points->error.empty()) {
+            std::fprintf(stderr, "polytope_table: %s: %s\n", text.c_str(),
+                         points ? points->error.c_str() : "not a uniform polytope");
+            ok = false;
+            return {};
+        }
+        const std::string key(reinterpret_cast<const char*>(points->points.data()),
+                              points->points.size() * sizeof(vector4));
+        auto [at, added] = file_of.try_emplace(key, text + ".json");
+        if (!added)
+            return at->second;
+        std::replace(at->second.begin(), at->second.end(), ' ', '-');
+        const polytope_result p = convex_hull_polytope(points->points);
+        std::FILE* out = p.error.empty() ? std::fopen((dir + "/" + at->second).c_str(), "w") : nullptr;
+        if (!out) {
+            std::fprintf(stderr, "polytope_table: %s: %s\n", text.c_str(),
+                         !p.error.empty() ? p.error.c_str() : "cannot write its file");
+            ok = false;
+            return {};
+        }
+        put_polytope(p.value, out);
+        std::fprintf(out, "\n");
+        ok = std::fclose(out) == 0 && ok;
+        return at->second;
+    };
     std::FILE* index = std::fopen((dir + "/index.json").c_str(), "w");
-    if (!index) {
-        std::fprintf(stderr, "polytope_table: cannot write %s/index.json\n", dir.c_str());
+    std::FILE* diagrams = std::fopen((dir + "/diagrams.json").c_str(), "w");
+    if (!index || !diagrams) {
+        std::fprintf(stderr, "polytope_table: cannot write %s/index.json or diagrams.json\n", dir.c_str());
         return 1;
     }
     std::fprintf(index, "[");
-    std::map<std::string, std::string> file_of; // diagram (or name) -> file
-    bool first = true, ok = true;
+    std::fprintf(diagrams, "{");
+    std::map<std::string, std::string> diagram_files;
+    bool first = true;
     for (const uniform_name& row : uniform_polytope_names()) {
-        const std::string key(row.diagram.empty() ? row.name : row.diagram);
-        auto [at, added] = file_of.try_emplace(key, std::string(row.name) + ".json");
-        std::replace(at->second.begin(), at->second.end(), ' ', '-');
-        if (added) {
-            const std::optional<polytope_result> p = uniform_polytope(row.name);
-            std::FILE* out = std::fopen((dir + "/" + at->second).c_str(), "w");
-            if (!p || !p->error.empty() || !out) {
-                std::fprintf(stderr, "polytope_table: %s: %s\n", std::string(row.name).c_str(),
-                             p && !p->error.empty() ? p->error.c_str() : "cannot write its file");
-                if (out)
-                    std::fclose(out);
-                ok = false;
-                continue;
-            }
-            put_polytope(p->value, out);
-            std::fprintf(out, "\n");
-            ok = std::fclose(out) == 0 && ok;
-        }
+        const std::string file = file_for(std::string(row.name));
         std::fprintf(index, "%s\n{\"family\":\"%.*s\",\"name\":\"%.*s\",\"diagram\":\"%.*s\",\"file\":\"%s\"}",
                      first ? "" : ",", static_cast<int>(row.family.size()), row.family.data(),
                      static_cast<int>(row.name.size()), row.name.data(), static_cast<int>(row.diagram.size()),
-                     row.diagram.data(), at->second.c_str());
+                     row.diagram.data(), file.c_str());
+        first = false;
+        if (!row.diagram.empty())
+            diagram_files.try_emplace(std::string(row.diagram), "");
+    }
+    for (const std::string& d : offered_diagrams())
+        diagram_files.try_emplace(d, "");
+    first = true;
+    for (auto& [diagram, file] : diagram_files) {
+        file = file_for(diagram);
+        std::fprintf(diagrams, "%s\n\"%s\":\"%s\"", first ? "" : ",", diagram.c_str(), file.c_str());
         first = false;
     }
     std::fprintf(index, "\n]\n");
-    return std::fclose(index) == 0 && ok ? 0 : 1;
+    std::fprintf(diagrams, "\n}\n");
+    const bool closed = std::fclose(index) == 0;
+    return std::fclose(diagrams) == 0 && closed && ok ? 0 : 1;
 }
 
 bool same_points(const vertex_list& a, const vertex_list& b) {
