@@ -79,8 +79,8 @@ export function readUniform(text) {
     if (checked.error) return checked;
     if (DIAGRAMS[checked.diagram]) return { value: checked.diagram };
     return {
-      error: `the viewer has no data for '${text}' (it has every diagram of one or two groups of four mirrors ` +
-        'and duoprisms of 3 to 8 sides); quorvel -P makes it',
+      error: `the viewer has no data for '${text}' (it has every diagram of the groups of four mirrors, ` +
+        'the polyhedral prisms and the duoprisms of 3- to 8-gons); quorvel -P makes it',
     };
   }
   const name = text.toLowerCase();

@@ -153,4 +153,16 @@ test('the page: P= takes a diagram, the menu has the families, the diagram field
     await page.close();
     fs.rmSync(dir, { recursive: true, force: true });
   }
+  // In the address, the same messages, with the default cut shown.
+  for (const [hash, message] of [
+    ['#P=x3o3o9o', 'in the address: P: \'x3o3o9o\' is not a diagram of a finite group'],
+    ['#P=x9o%20x11o', /^in the address: P: the viewer has no data for 'x9o x11o'/],
+  ]) {
+    const { page: bad } = await loadPage(viewer.context, viewer.url, hash);
+    const shown = await bad.textContent('#pack-error');
+    if (typeof message === 'string') assert.equal(shown, message, hash);
+    else assert.match(shown, message, hash);
+    assert.equal(await bad.textContent('#command'), 'quorvel -p 1 -n 3 0,0,0,0.5 1,2,3,4', hash);
+    await bad.close();
+  }
 });
