@@ -33,6 +33,7 @@ try {
     .concat(['120-cell', '600-cell'].map((polytope) => ({ object: { polytope }, label: `${polytope} (one polytope)` })));
   for (const { object, label } of cases) {
     const result = await page.evaluate(async ({ object, reps }) => {
+      await window.quorvelViewer.prepare(object);
       const times = { lines: [], plain: [], section: [] };
       let shells = 0;
       let cells = 0;
@@ -111,9 +112,37 @@ try {
   console.log('slider drag, hypercubes of width 5, 60 steps, one per frame:');
   console.log(`  drag:             ${rate(drag.stamps)}`);
   console.log(`  redraw, no steps: ${rate(idle)}`);
-  console.log(`  step handler (section, buffers, slider, hash) median ${median(drag.work).toFixed(1)} ms,` +
+  console.log(`  input handler (the step itself runs in the next frame) median ${median(drag.work).toFixed(1)} ms,` +
     ` longest ${Math.max(...drag.work).toFixed(1)} ms`);
+
+  // One slider step with lines on, as the page makes it: the section, the
+  // buffers, the page's text and one frame drawn and finished. At width 10
+  // the page hides the cells' lines by their number, as the render script's
+  // -s auto does; at width 5 it thins them.
+  console.log('');
+  console.log(`one slider step with lines on, section to finished frame (median and 95th percentile of ${reps}):`);
   await page.close();
+  for (const width of [5, 10]) {
+    // A page of its own, as a user opens the link.
+    const { page: fresh } = await loadPage(viewer.context, viewer.url, `#p=1&n=${width}&point=0,0,0,0.5&normal=1,2,3,4`);
+    await fresh.waitForTimeout(300);
+    const steps = await fresh.evaluate(async (count) => {
+      const slider = document.getElementById('offset');
+      const low = Number(slider.min);
+      const high = Number(slider.max);
+      const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+      const out = [];
+      for (let k = 0; k < count + 2; k++) {
+        await nextFrame();
+        out.push(window.quorvelViewer.timeStep(low + (0.3 + 0.4 * ((k % 7) / 7)) * (high - low)));
+      }
+      return out.slice(2);
+    }, reps);
+    const ms = steps.map((s) => s.ms);
+    console.log(`  hypercubes, width ${String(width).padEnd(3)} ${median(ms).toFixed(1)}/${percentile(ms, 0.95).toFixed(1)} ms` +
+      `  (cell lines ${steps[0].linesMode}${steps[0].linesShown ? '' : ', not drawn'})`);
+    await fresh.close();
+  }
 } finally {
   await viewer.close();
 }

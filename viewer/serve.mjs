@@ -19,31 +19,58 @@ const TYPES = {
   '.svg': 'image/svg+xml',
 };
 
+function answer(response, status, text) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
+  response.end(`${text}\n`);
+}
+
+// Whether the real path target lies in the real directory base.
+function inside(base, target) {
+  const relative = path.relative(base, target);
+  return !path.isAbsolute(relative) && !relative.split(path.sep).includes('..');
+}
+
 // Serves root on 127.0.0.1; port 0 takes a free one. Resolves to the server
-// and the page's URL.
-export function serve(root, port = 0) {
-  const base = path.resolve(root);
+// and the page's URL. Only what lies in root, symbolic links resolved, is
+// served, and only to requests that name this server by its loopback
+// address or name: a page of another site that a DNS name rebinds to the
+// loopback address names that site as its Host.
+export async function serve(root, port = 0) {
+  const base = await fs.realpath(path.resolve(root));
+  let hosts = new Set();
   const server = http.createServer(async (request, response) => {
+    if (!hosts.has(String(request.headers.host).toLowerCase())) return answer(response, 403, 'forbidden host');
+    if (request.method !== 'GET' && request.method !== 'HEAD') return answer(response, 405, 'method not allowed');
+    let wanted;
     try {
-      const url = new URL(request.url, 'http://localhost');
-      let file = path.join(base, decodeURIComponent(url.pathname));
-      if (!file.startsWith(base)) throw new Error('outside the root');
-      if ((await fs.stat(file)).isDirectory()) file = path.join(file, 'index.html');
+      wanted = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      return answer(response, 400, 'bad request');
+    }
+    if (wanted.includes('\0')) return answer(response, 400, 'bad request');
+    try {
+      let file = await fs.realpath(path.join(base, wanted));
+      if (!inside(base, file)) return answer(response, 403, 'forbidden');
+      if ((await fs.stat(file)).isDirectory()) {
+        file = await fs.realpath(path.join(file, 'index.html'));
+        if (!inside(base, file)) return answer(response, 403, 'forbidden');
+      }
       const body = await fs.readFile(file);
       response.writeHead(200, {
         'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
         'Cache-Control': 'no-cache',
       });
-      response.end(body);
+      response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
-      response.writeHead(404, { 'Content-Type': 'text/plain' });
-      response.end('not found\n');
+      answer(response, 404, 'not found');
     }
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
-      resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
+      const { port: bound } = server.address();
+      hosts = new Set([`127.0.0.1:${bound}`, `localhost:${bound}`]);
+      resolve({ server, url: `http://127.0.0.1:${bound}/` });
     });
   });
 }

@@ -2,8 +2,26 @@
 // views returned by sections() look straight into the module's memory and
 // hold until the next update.
 
-const FLAG_LINES = 1;
-const FLAG_EXACT = 2;
+// A C string of the module's memory, or null for a null pointer.
+function moduleString(m, pointer) {
+  if (!pointer) return null;
+  const bytes = m.HEAPU8;
+  let end = pointer;
+  while (bytes[end] !== 0) end++;
+  return new TextDecoder().decode(bytes.subarray(pointer, end));
+}
+
+// The names that the module gives, index by index, until it gives null.
+function moduleNames(m, nameOf) {
+  const names = [];
+  for (let i = 0; ; i++) {
+    const name = moduleString(m, nameOf(i));
+    if (name === null) return names;
+    names.push(name);
+  }
+}
+
+const ARRAY_TYPES = { f32: Float32Array, u32: Uint32Array, f64: Float64Array };
 
 // Splits the exact layout (per shell: cell number, texture class, vertex
 // count, face count, x, y, z per vertex, then per face its size and vertex
@@ -43,6 +61,33 @@ export class SectionCore {
   constructor(module) {
     this.module = module;
     this.params = module._qv_malloc_doubles(8);
+    // The module's buffers by name ("positions": { index, type }) and its
+    // update flags by name ("lines": 1), as the module lists them.
+    this.bufferIndex = {};
+    moduleNames(module, module._qv_buffer_name).forEach((entry, index) => {
+      const [name, type] = entry.split(' ');
+      this.bufferIndex[name] = { index, type: ARRAY_TYPES[type] };
+    });
+    this.flagBits = {};
+    moduleNames(module, module._qv_flag_name).forEach((name, bit) => { this.flagBits[name] = 1 << bit; });
+  }
+
+  // A view of the named buffer of the last update.
+  view(name) {
+    const m = this.module;
+    const { index, type } = this.bufferIndex[name];
+    return new type(m.HEAPU8.buffer, m._qv_buffer(index), m._qv_buffer_length(index));
+  }
+
+  // The flag bits of the named update flags that are set in options.
+  flags(options) {
+    let bits = 0;
+    for (const [name, on] of Object.entries(options)) {
+      if (!on) continue;
+      if (!(name in this.flagBits)) throw new Error(`the module has no update flag ${name}`);
+      bits |= this.flagBits[name];
+    }
+    return bits;
   }
 
   // Pack type and width; gives null, or the reason the module refused them.
@@ -65,45 +110,53 @@ export class SectionCore {
     }
   }
 
-  // Cuts the packing or polytope; lines also refills the projected cells, exact keeps the
-  // sections' vertices in double. Gives the number of cells cut with volume,
-  // the number of cells, and the range of offsets along the unit normal,
-  // relative to the point, in which the cut meets the cells.
-  update(point, normal, { lines = true, exact = false } = {}) {
+  // Cuts the packing or polytope. The options are the module's update flags:
+  // lines also refills the projected cells, exact keeps the sections'
+  // vertices in double, edges gives the sections' edges, palette colours the
+  // shells by the cells' palette entries. Gives the number of cells cut with
+  // volume, the number of cells, and the range of offsets along the unit
+  // normal, relative to the point, in which the cut meets the cells.
+  update(point, normal, { lines = true, exact = false, edges = false, palette = false } = {}) {
     const m = this.module;
     m.HEAPF64.set([...point, ...normal], this.params / 8);
-    const shells = m._qv_update(this.params, (lines ? FLAG_LINES : 0) | (exact ? FLAG_EXACT : 0));
-    const info = new Float64Array(m.HEAPF64.buffer, m._qv_buffer(5), 2);
-    return { shells, cells: m._qv_count(4), low: info[0], high: info[1] };
+    const shells = m._qv_update(this.params, this.flags({ lines, exact, edges, palette }));
+    const [low, high] = this.view('range');
+    return { shells, cells: m._qv_cell_count(), low, high };
   }
 
   // Views of the last update's buffers.
   buffers() {
-    const m = this.module;
-    const buffer = m.HEAPF32.buffer;
-    const corners = m._qv_count(0);
-    const linePoints = m._qv_count(1);
-    const shells = m._qv_count(2);
+    const lines = this.view('lines');
+    const edges = this.view('edges');
+    const positions = this.view('positions');
     return {
-      corners,
-      linePoints,
-      positions: new Float32Array(buffer, m._qv_buffer(0), corners * 3),
-      normals: new Float32Array(buffer, m._qv_buffer(1), corners * 3),
-      colours: new Float32Array(buffer, m._qv_buffer(2), corners * 3),
-      lines: new Float32Array(buffer, m._qv_buffer(3), linePoints * 3),
-      shellStarts: new Uint32Array(buffer, m._qv_buffer(4), shells + 1),
+      corners: positions.length / 3,
+      linePoints: lines.length / 3,
+      edgePoints: edges.length / 3,
+      positions,
+      normals: this.view('normals'),
+      colours: this.view('colours'),
+      lines,
+      edges,
+      shellStarts: this.view('shellStarts'),
+      shellPalette: this.view('shellPalette'),
     };
   }
 
   // The exact sections of the last update made with exact, in the layout
   // that splitShells reads.
   exact() {
-    const m = this.module;
-    return new Float64Array(m.HEAPF64.buffer, m._qv_buffer(6), m._qv_count(3));
+    return this.view('exact');
   }
 
   // The colour of texture class 1 or 2, as r, g, b from 0 to 1.
   classColour(texture) {
     return [0, 1, 2].map((c) => this.module._qv_class_colour(texture, c));
+  }
+
+  // The palette of per-cell colours, each as r, g, b from 0 to 1.
+  palette() {
+    const m = this.module;
+    return Array.from({ length: m._qv_palette_size() }, (_, k) => [0, 1, 2].map((c) => m._qv_palette_colour(k, c)));
   }
 }

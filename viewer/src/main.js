@@ -2,67 +2,98 @@
 // the section and hands its buffers to the scene. A value that does not read
 // leaves the last good section on screen and a message beside its field.
 import { loadCore, loadPolytopes } from './core.js';
-import { SectionScene } from './scene.js';
+import { SectionScene, THIN_EDGES } from './scene.js';
 import { disposeMesh, download, sectionMesh, toGlb, toStl } from './export.js';
 import { splitShells } from './core-api.js';
 import { PACK_TYPES, POLYTOPES } from './objects.js';
 import {
-  DEFAULTS, commandLine, dot, formatHash, formatVector4, parseHash, pointAtOffset, readNormal,
-  planeOf, readObject, readVector4, readWidth, roundForDisplay, turnInPlane, unit,
+  DEFAULTS, PARAMS, commandLine, formatHash, offsetOf, parseHash, pointAtOffset,
+  planeOf, readObject, roundForDisplay, turnInPlane, unit, updateFlags,
 } from './params.js';
+import { PRESETS, countWords, equation, fileName, objectName, presetNormals } from './describe.js';
 
 const $ = (id) => document.getElementById(id);
-const fields = {
-  pack: $('pack'), width: $('width'), point: $('point'), normal: $('normal'), lines: $('lines'),
-};
+// The page's fields by id, as the parameters name them.
+const FIELD_IDS = [...new Set(PARAMS.map((entry) => entry.field).filter(Boolean))];
+const fields = Object.fromEntries(FIELD_IDS.map((id) => [id, $(id)]));
+const POINT_TOO_LARGE = 'coordinates too large for the slice';
 const AXES = ['x', 'y', 'z', 'w'];
+// The six planes of 4-space, as pairs of axes.
+const PLANES = [[0, 1], [0, 2], [0, 3], [1, 2], [1, 3], [2, 3]];
 const TURN_PER_PIXEL = 0.01;
+// A key on the pad turns the normal as a drag of this many pixels does.
+const TURN_PER_KEY = 5;
 
 let core;
 let view;
-// The built-in polytopes' vertices and facets, keyed by name.
-let polytopes;
+// The built-in polytopes' vertices and facets, keyed by name, once loaded.
+let polytopes = null;
 // The parameters of the section on screen; changed only by good values.
 let current = null;
 // The packing or polytope that the module holds, as objectKey gives it.
 let loaded = '';
 // The range of the slider: offsets of the cut along the unit normal.
 let range = { low: 0, high: 0 };
+// The cells' edges per object, known after its first update with lines.
+const edgeCounts = new Map();
+// The object turned in the six planes, in radians, since the last reset.
+let angles = [0, 0, 0, 0, 0, 0];
+let shells = 0;
 
+// Each message beside its field; one for a field without a place of its
+// own goes with the address's.
+let shownErrors = {};
 function showErrors(errors) {
-  for (const name of ['pack', 'width', 'point', 'normal', 'lines', 'hash']) {
-    const message = errors[name] ?? '';
-    $(`${name}-error`).textContent = message;
-    fields[name]?.classList.toggle('bad', message !== '');
+  shownErrors = errors;
+  const shown = { hash: [] };
+  for (const id of FIELD_IDS) {
+    const message = errors[id] ?? '';
+    const place = $(`${id}-error`);
+    if (place) place.textContent = message;
+    else if (message) shown.hash.push(message);
+    fields[id].classList.toggle('bad', message !== '');
   }
+  $('hash-error').textContent = [errors.hash, ...shown.hash].filter(Boolean).join('; ');
 }
 
 function showNote(text) {
   $('note').textContent = text;
 }
 
+// Puts params into the fields: a check box takes a switch, any other field
+// the parameter's text; the object menu shows the polytope or pack type.
 function fillFields(params) {
+  for (const entry of PARAMS) {
+    const field = fields[entry.field];
+    if (!field || entry.name === 'polytope' || entry.name === 'packType') continue;
+    if (field.type === 'checkbox') field.checked = Boolean(params[entry.name]);
+    else field.value = entry.write(params[entry.name]);
+  }
   fields.pack.value = params.polytope ?? String(params.packType);
-  fields.width.value = String(params.width);
   // A polytope has no width; the field keeps the packing's for going back.
   fields.width.disabled = params.polytope !== null;
-  fields.point.value = formatVector4(params.point);
-  fields.normal.value = formatVector4(params.normal);
-  fields.lines.checked = params.lines;
 }
 
 function setSlider() {
   const slider = $('offset');
-  const offset = dot(unit(current.normal), current.point);
+  const offset = offsetOf(current);
   slider.min = String(range.low);
   slider.max = String(range.high);
-  slider.step = String(Math.max((range.high - range.low) / 1000, 1e-9));
-  slider.value = String(offset);
-  $('offset-value').textContent = `${offset.toFixed(3)} (${range.low.toFixed(3)} to ${range.high.toFixed(3)})`;
+  // Any value, so that the slider stands where the cut is; its keys step by
+  // a hundredth of the range, Page Up and Down by a tenth (see sliderKeys).
+  slider.step = 'any';
+  slider.value = String(Math.min(range.high, Math.max(range.low, offset)));
+  const outside = offset < range.low || offset > range.high ? ', outside the range' : '';
+  $('offset-value').textContent = `${offset.toFixed(3)} (${range.low.toFixed(3)} to ${range.high.toFixed(3)}${outside})`;
 }
 
 function objectKey(params) {
   return params.polytope ? `P=${params.polytope}` : `p=${params.packType}&n=${params.width}`;
+}
+
+// polytopes.json, fetched the first time a polytope is wanted.
+async function needPolytopes(params) {
+  if (params.polytope && !polytopes) polytopes = await loadPolytopes();
 }
 
 // Hands the module the packing or polytope of params unless it holds it.
@@ -78,9 +109,19 @@ function choose(params) {
   return { changed: true };
 }
 
+// The count of the cells' edges of the object, for the lines' mode.
+function edgeCount(params) {
+  return edgeCounts.get(objectKey(params)) ?? 0;
+}
+
+function linesHidden(params) {
+  return view.linesMode === 'hide' && params.lines;
+}
+
 // Shows the section of params. lines: the projected cells changed too;
-// frame: point the camera at the result.
-function show(params, { lines = true, frame = false } = {}) {
+// frame: point the camera at the result; recentre: move the cut to the
+// middle of the range, along its normal.
+function show(params, { lines = true, frame = false, recentre = false } = {}) {
   const started = performance.now();
   const chosen = choose(params);
   if (chosen.error) {
@@ -88,19 +129,43 @@ function show(params, { lines = true, frame = false } = {}) {
     return false;
   }
   if (chosen.changed) lines = true;
-  const result = core.update(params.point, params.normal, { lines });
-  view.setSection(core.buffers(), lines);
-  const offset = dot(unit(params.normal), params.point);
+  const flags = updateFlags(params);
+  // Lines hidden, by the user or by their number, need no refill; they get
+  // one when they are shown again. A new object gets one to count its edges.
+  const key = objectKey(params);
+  flags.lines = lines && params.lines && (!edgeCounts.has(key) || edgeCounts.get(key) <= THIN_EDGES);
+  let result = core.update(params.point, params.normal, flags);
+  if (!Number.isFinite(result.low) || !Number.isFinite(result.high)) {
+    // As quorvel refuses a cut whose frame overflows: the last good one stays.
+    if (current) core.update(current.point, current.normal, { ...updateFlags(current), lines: false });
+    showErrors({ point: POINT_TOO_LARGE });
+    return false;
+  }
+  if (recentre) {
+    const offset = offsetOf(params);
+    const middle = offset + (result.low + result.high) / 2;
+    params = { ...params, point: roundForDisplay(pointAtOffset(params.point, params.normal, middle)) };
+    result = core.update(params.point, params.normal, flags);
+  }
+  const buffers = core.buffers();
+  if (flags.lines) edgeCounts.set(key, buffers.linePoints / 2);
+  view.setSection(buffers, flags.lines);
+  const offset = offsetOf(params);
   range = { low: offset + result.low, high: offset + result.high };
   current = params;
+  shells = result.shells;
   // The fields show what is on screen.
   fillFields(params);
-  view.setLinesVisible(params.lines);
-  if (frame) view.frame();
+  view.setLinesVisible(params.lines, edgeCount(params));
+  view.setEdgesVisible(params.edges);
+  view.setTheme(params.theme);
+  document.documentElement.dataset.theme = params.theme;
+  if (params.cam && frame) view.setCamera(params.cam);
+  else if (frame) view.frame();
 
   setSlider();
-  $('cut-count').textContent = String(result.shells);
-  $('cut-noun').textContent = result.shells === 1 ? 'cell' : 'cells';
+  showCount(params, result);
+  showLegend(params);
   $('timing').textContent = `(section in ${(performance.now() - started).toFixed(1)} ms)`;
   $('command').textContent = commandLine(params);
   const hash = formatHash(params);
@@ -108,40 +173,95 @@ function show(params, { lines = true, frame = false } = {}) {
   return true;
 }
 
+function showCount(params, result) {
+  $('cut-words').textContent = countWords(params, result.shells);
+  $('cut-count').textContent = String(result.shells);
+  const empty = result.shells === 0;
+  $('empty-cut').hidden = !empty;
+  for (const id of ['export-glb', 'export-stl']) $(id).disabled = empty;
+  const hidden = linesHidden(params);
+  $('lines-note').textContent = hidden
+    ? `The projected cells are hidden: their ${edgeCount(params)} edges would bury the section.`
+    : view.linesMode === 'thin' && params.lines ? 'The projected cells are drawn faint: there are many of them.' : '';
+}
+
+function swatch(colour) {
+  const span = document.createElement('span');
+  span.className = 'swatch';
+  span.style.background = `rgb(${colour.map((c) => Math.round(255 * c)).join(',')})`;
+  return span;
+}
+
+function showLegend(params) {
+  $('legend-what').textContent = `The solid is the section of ${objectName(params)} by the hyperplane`;
+  $('legend-equation').textContent = equation(params);
+  const colours = $('legend-colours');
+  colours.replaceChildren();
+  if (params.colourCells) {
+    const row = document.createElement('span');
+    row.append(...core.palette().slice(0, 6).map(swatch), ' each cell its own colour; cells that touch differ');
+    colours.append(row);
+  } else if (params.polytope) {
+    const row = document.createElement('span');
+    row.append(swatch(core.classColour(1)), ' the polytope\'s section');
+    colours.append(row);
+  } else {
+    for (const texture of [1, 2]) {
+      const row = document.createElement('span');
+      row.append(swatch(core.classColour(texture)), ` cells of class ${texture}`);
+      colours.append(row);
+    }
+  }
+  const lines = params.lines && !linesHidden(params) ? 'Grey lines: the cells, projected into the hyperplane\'s frame. ' : '';
+  const edges = params.edges ? 'Dark lines: the section\'s edges.' : '';
+  $('legend-lines').textContent = lines + edges;
+  for (let k = 0; k < PLANES.length; k++) {
+    const degrees = Math.round((angles[k] * 180) / Math.PI);
+    $(`rot-${planeName(k)}`).value = String(degrees);
+    $(`rot-${planeName(k)}-value`).textContent = `${degrees}°`;
+  }
+}
+
+function planeName(k) {
+  return PLANES[k].map((i) => AXES[i]).join('');
+}
+
 // Reads every field; shows the section when all of them read. A polytope
-// ignores the width field and keeps the packing's pack type and width.
-function applyFields({ frame = true } = {}) {
+// ignores the width field and keeps the packing's pack type and width. A new
+// object or width moves the cut to the middle of its range.
+async function applyFields(changed) {
   const object = readObject(fields.pack.value);
   const polytope = object.value?.polytope ?? null;
   const base = current ?? DEFAULTS;
-  const reads = {
-    pack: object,
-    width: polytope ? { value: base.width } : readWidth(fields.width.value),
-    point: readVector4(fields.point.value),
-    normal: readNormal(fields.normal.value),
-  };
+  const params = { ...base, polytope, packType: object.value?.packType ?? base.packType };
   const errors = {};
-  for (const [name, result] of Object.entries(reads)) if (result.error) errors[name] = result.error;
+  if (object.error) errors.pack = object.error;
+  for (const entry of PARAMS) {
+    const field = fields[entry.field];
+    if (!field || entry.field === 'pack' || (entry.name === 'width' && polytope)) continue;
+    const text = field.type === 'checkbox' ? (field.checked ? '1' : '0') : field.value;
+    const result = entry.read(text);
+    if (result.error) errors[entry.field] = result.error;
+    else params[entry.name] = result.value;
+  }
   showErrors(errors);
   if (Object.keys(errors).length) return;
-  show({
-    packType: reads.pack.value.packType ?? base.packType,
-    width: reads.width.value,
-    polytope,
-    point: reads.point.value,
-    normal: reads.normal.value,
-    lines: fields.lines.checked,
-  }, { frame });
+  const newObject = changed === 'pack' || changed === 'width';
+  if (changed === 'normal' || changed === 'point') angles = [0, 0, 0, 0, 0, 0];
+  await needPolytopes(params);
+  show({ ...params, cam: newObject ? null : params.cam }, {
+    frame: ['pack', 'width', 'point', 'normal'].includes(changed),
+    recentre: newObject,
+  });
 }
 
 // Puts the address's own text for the fields that it got wrong into them,
 // beside their messages, so that they can be corrected there.
 function fillBadFields(errors) {
-  const keys = { width: 'n', point: 'point', normal: 'normal' };
   for (const item of window.location.hash.replace(/^#/, '').split('&')) {
     const [key, ...rest] = item.split('=');
-    const field = Object.keys(keys).find((name) => keys[name] === key);
-    if (!field || !errors[field]) continue;
+    const field = PARAMS.find((entry) => entry.key === key && entry.field && entry.field !== 'pack')?.field;
+    if (!field || !errors[field] || fields[field].type === 'checkbox') continue;
     try {
       fields[field].value = decodeURIComponent(rest.join('='));
     } catch {
@@ -150,21 +270,75 @@ function fillBadFields(errors) {
   }
 }
 
-function applyHash() {
+async function applyHash() {
   const { params, errors } = parseHash(window.location.hash);
   showErrors(errors);
   fillBadFields(errors);
   if (!params) return;
+  await needPolytopes(params);
   show(params, { frame: true });
 }
 
-function onSlider() {
+// Input is applied once per frame, with the newest value: each kind of input
+// keeps only its last action until the frame.
+const pendingInput = new Map();
+function onNextFrame(kind, action) {
+  const first = pendingInput.size === 0;
+  pendingInput.set(kind, action);
+  if (!first) return;
+  requestAnimationFrame(() => {
+    const actions = [...pendingInput.values()];
+    pendingInput.clear();
+    for (const run of actions) run();
+    view.flush();
+  });
+}
+
+function moveTo(offset) {
   if (!current) return;
-  const offset = Number($('offset').value);
   const point = roundForDisplay(pointAtOffset(current.point, current.normal, offset));
   showErrors({});
   // Moving along the normal leaves the projected cells where they are.
   show({ ...current, point }, { lines: false });
+}
+
+function onSlider() {
+  const offset = Number($('offset').value);
+  onNextFrame('offset', () => moveTo(offset));
+}
+
+// The slider's keys: arrows step by 1/100 of the range, Page Up and Page
+// Down by 1/10, Home and End go to the ends; never past them.
+function sliderKeys(event) {
+  const steps = { ArrowRight: 0.01, ArrowUp: 0.01, ArrowLeft: -0.01, ArrowDown: -0.01, PageUp: 0.1, PageDown: -0.1 };
+  const slider = $('offset');
+  const low = Number(slider.min);
+  const high = Number(slider.max);
+  let value;
+  if (event.key in steps) value = Number(slider.value) + steps[event.key] * (high - low);
+  else if (event.key === 'Home') value = low;
+  else if (event.key === 'End') value = high;
+  else return;
+  event.preventDefault();
+  slider.value = String(Math.min(high, Math.max(low, value)));
+  slider.dispatchEvent(new Event('input'));
+}
+
+// The cut moved to the middle of the range, keeping its normal, the object
+// unturned and the camera framed.
+function reset() {
+  if (!current) return;
+  stopPlay();
+  angles = [0, 0, 0, 0, 0, 0];
+  show({ ...current, cam: null }, { recentre: true, frame: true });
+}
+
+// The normal turned: the section of params with it, the point kept.
+function turnTo(normal) {
+  normal = roundForDisplay(normal);
+  if (normal.every((x) => x === 0)) return;
+  showErrors({});
+  show({ ...current, normal });
 }
 
 function setupTurnPad() {
@@ -177,26 +351,23 @@ function setupTurnPad() {
   // of the normal and one axis for horizontal moves, of the other axis for
   // vertical ones. Fixed planes carry the normal through an axis smoothly.
   let drag = null;
+  const planes = () => ({
+    start: unit(current.normal),
+    horizontal: planeOf(current.normal, Number($('axis-h').value)),
+    vertical: planeOf(current.normal, Number($('axis-v').value)),
+  });
+  const turned = (from, dx, dy) =>
+    turnInPlane(turnInPlane(from.start, from.horizontal, dx * TURN_PER_PIXEL), from.vertical, -dy * TURN_PER_PIXEL);
   pad.addEventListener('pointerdown', (event) => {
     if (!current) return;
-    drag = {
-      x: event.clientX,
-      y: event.clientY,
-      start: unit(current.normal),
-      horizontal: planeOf(current.normal, Number($('axis-h').value)),
-      vertical: planeOf(current.normal, Number($('axis-v').value)),
-    };
+    drag = { x: event.clientX, y: event.clientY, ...planes() };
     pad.setPointerCapture(event.pointerId);
     pad.classList.add('dragging');
   });
   pad.addEventListener('pointermove', (event) => {
     if (!drag || !current) return;
-    let normal = turnInPlane(drag.start, drag.horizontal, (event.clientX - drag.x) * TURN_PER_PIXEL);
-    normal = turnInPlane(normal, drag.vertical, -(event.clientY - drag.y) * TURN_PER_PIXEL);
-    normal = roundForDisplay(normal);
-    if (normal.every((x) => x === 0)) return;
-    showErrors({});
-    show({ ...current, normal });
+    const normal = turned(drag, event.clientX - drag.x, event.clientY - drag.y);
+    onNextFrame('turn', () => turnTo(normal));
   });
   const end = () => {
     if (!drag) return;
@@ -206,16 +377,107 @@ function setupTurnPad() {
   };
   pad.addEventListener('pointerup', end);
   pad.addEventListener('pointercancel', end);
+  // From the keyboard: each arrow as a short drag that way.
+  pad.addEventListener('keydown', (event) => {
+    const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+    if (!current || !(event.key in moves)) return;
+    event.preventDefault();
+    const [dx, dy] = moves[event.key];
+    turnTo(turned(planes(), dx * TURN_PER_KEY, dy * TURN_PER_KEY));
+  });
+}
+
+// The object turned by angle in plane k is the cut turned back by it: the
+// point and the normal turn together, so the offset stays.
+function rotateObject(k, angle) {
+  if (!current || angle === 0) return;
+  const [i, j] = PLANES[k];
+  const plane = { p: AXES.map((_, a) => (a === i ? 1 : 0)), q: AXES.map((_, a) => (a === j ? 1 : 0)) };
+  angles[k] += angle;
+  const normal = roundForDisplay(turnInPlane(current.normal, plane, -angle));
+  const point = roundForDisplay(turnInPlane(current.point, plane, -angle));
+  showErrors({});
+  show({ ...current, normal, point });
+}
+
+function setupRotation() {
+  const list = $('rotation');
+  for (let k = 0; k < PLANES.length; k++) {
+    const name = planeName(k);
+    const row = document.createElement('label');
+    row.className = 'rot-row';
+    const slider = Object.assign(document.createElement('input'), {
+      type: 'range', id: `rot-${name}`, min: '-180', max: '180', step: '1', value: '0',
+    });
+    slider.setAttribute('aria-label', `turn the object in the ${name} plane, degrees`);
+    const value = Object.assign(document.createElement('output'), { id: `rot-${name}-value`, textContent: '0°' });
+    row.append(name, slider, value);
+    list.append(row);
+    slider.addEventListener('input', () => {
+      const target = (Number(slider.value) * Math.PI) / 180;
+      onNextFrame(`rot-${name}`, () => rotateObject(k, target - angles[k]));
+    });
+  }
+}
+
+function setupPresets() {
+  const box = $('presets');
+  for (const preset of PRESETS) {
+    const button = Object.assign(document.createElement('button'), {
+      type: 'button', id: `preset-${preset.id}`, textContent: preset.label,
+    });
+    button.dataset.preset = preset.id;
+    button.addEventListener('click', () => applyPreset(preset.id));
+    box.append(button);
+  }
+}
+
+// The cut through the middle of the range with the preset's normal.
+function applyPreset(id) {
+  if (!current) return;
+  stopPlay();
+  const normal = roundForDisplay(unit(presetNormals(current, polytopes?.[current.polytope])[id]));
+  angles = [0, 0, 0, 0, 0, 0];
+  show({ ...current, normal, cam: null }, { recentre: true, frame: true });
+}
+
+// Play: the offset sweeps across the range and back, one sweep there and
+// back in 10 / speed seconds; any other input pauses it.
+let playing = null;
+function startPlay() {
+  if (!current || playing) return;
+  const { low, high } = range;
+  // Begin where the cut is, going up.
+  const at = high > low ? (offsetOf(current) - low) / (high - low) : 0;
+  playing = { phase: Math.min(1, Math.max(0, at)) / 2, last: performance.now(), low, high };
+  $('play').textContent = 'Pause';
+  $('play').setAttribute('aria-pressed', 'true');
+  const step = (now) => {
+    if (!playing) return;
+    playing.phase = (playing.phase + ((now - playing.last) / 1000) * (current.speed / 10)) % 1;
+    playing.last = now;
+    const t = playing.phase < 0.5 ? 2 * playing.phase : 2 - 2 * playing.phase;
+    moveTo(playing.low + t * (playing.high - playing.low));
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);
+}
+
+function stopPlay() {
+  if (!playing) return;
+  playing = null;
+  $('play').textContent = 'Play';
+  $('play').setAttribute('aria-pressed', 'false');
 }
 
 async function exportSection(kind) {
-  if (!current) return;
+  if (!current || shells === 0) return;
   // The exact shells of the section on screen; the drawn buffers stay as they are.
   core.update(current.point, current.normal, { lines: false, exact: true });
   const mesh = sectionMesh(splitShells(core.exact()), [core.classColour(1), core.classColour(2)]);
   try {
-    if (kind === 'glb') download(await toGlb(mesh), 'quorvel-section.glb', 'model/gltf-binary');
-    else download(toStl(mesh), 'quorvel-section.stl', 'model/stl');
+    if (kind === 'glb') download(await toGlb(mesh), fileName(current, 'glb'), 'model/gltf-binary');
+    else download(toStl(mesh, commandLine(current)), fileName(current, 'stl'), 'model/stl');
   } catch (error) {
     showNote(`export failed: ${error.message ?? error}`);
   } finally {
@@ -223,48 +485,110 @@ async function exportSection(kind) {
   }
 }
 
-async function copyCommand() {
-  const text = $('command').textContent;
+async function copyText(text, what, element) {
   try {
     await navigator.clipboard.writeText(text);
-    showNote('command line copied');
+    showNote(`${what} copied`);
   } catch {
     // Without clipboard access, select the text for a manual copy.
-    const selection = window.getSelection();
-    selection.selectAllChildren($('command'));
-    showNote('press Ctrl+C to copy the selected command line');
+    if (element) window.getSelection().selectAllChildren(element);
+    showNote(element ? `press Ctrl+C to copy the selected ${what}` : `copy the ${what} from the address bar`);
   }
+}
+
+async function saveScreenshot() {
+  if (!current) return;
+  const blob = await view.screenshot();
+  download(blob, fileName(current, 'png'), 'image/png');
+}
+
+function toggleFullscreen() {
+  const target = $('stage');
+  if (document.fullscreenElement) document.exitFullscreen();
+  else target.requestFullscreen?.().catch((error) => showNote(`no full screen: ${error.message}`));
+}
+
+function setupToggles() {
+  const toggle = (button, target, open, closed) => {
+    const set = (on) => {
+      target.hidden = !on;
+      button.setAttribute('aria-expanded', String(on));
+      if (open) button.textContent = on ? open : closed;
+    };
+    set(!target.hidden);
+    button.addEventListener('click', () => set(target.hidden));
+  };
+  toggle($('help'), $('help-text'));
+  toggle($('legend-toggle'), $('legend'), 'Hide legend', 'Show legend');
+  const panelButton = $('panel-toggle');
+  panelButton.addEventListener('click', () => {
+    const open = !document.body.classList.contains('panel-open');
+    document.body.classList.toggle('panel-open', open);
+    panelButton.setAttribute('aria-expanded', String(open));
+    panelButton.textContent = open ? 'Close controls' : 'Controls';
+  });
+}
+
+// The canvas from the keyboard: arrows orbit, + and - zoom, F frames.
+function canvasKeys(event) {
+  const turn = 0.08;
+  const moves = { ArrowLeft: [-turn, 0], ArrowRight: [turn, 0], ArrowUp: [0, turn], ArrowDown: [0, -turn] };
+  if (event.key in moves) view.orbit(...moves[event.key]);
+  else if (event.key === '+' || event.key === '=') view.zoom(0.9);
+  else if (event.key === '-') view.zoom(1 / 0.9);
+  else if (event.key === 'f' || event.key === 'F') view.frame();
+  else return;
+  event.preventDefault();
 }
 
 async function start() {
   fields.pack.append(...PACK_TYPES.map((entry) => new Option(entry.label, String(entry.packType))),
     ...POLYTOPES.map((entry) => new Option(entry.label, entry.name)));
-  view = new SectionScene($('view'));
-  [core, polytopes] = await Promise.all([loadCore((text) => showNote(text)), loadPolytopes()]);
+  view = new SectionScene($('view'), $('axes'));
+  core = await loadCore((text) => showNote(text));
 
-  fields.pack.addEventListener('change', () => applyFields());
-  for (const name of ['width', 'point', 'normal'])
-    fields[name].addEventListener('change', () => applyFields());
-  fields.lines.addEventListener('change', () => {
-    if (!current) return;
-    current = { ...current, lines: fields.lines.checked };
-    show(current, { lines: false });
-  });
+  for (const id of FIELD_IDS) fields[id].addEventListener('change', () => applyFields(id));
   $('offset').addEventListener('input', onSlider);
+  $('offset').addEventListener('keydown', sliderKeys);
   $('frame').addEventListener('click', () => view.frame());
-  $('copy').addEventListener('click', copyCommand);
+  $('reset').addEventListener('click', reset);
+  $('empty-reset').addEventListener('click', reset);
+  $('copy').addEventListener('click', () => copyText($('command').textContent, 'command line', $('command')));
+  $('copy-link').addEventListener('click', () => copyText(window.location.href, 'link'));
+  $('screenshot').addEventListener('click', saveScreenshot);
+  $('fullscreen').addEventListener('click', toggleFullscreen);
   $('export-glb').addEventListener('click', () => exportSection('glb'));
   $('export-stl').addEventListener('click', () => exportSection('stl'));
+  $('play').addEventListener('click', () => (playing ? stopPlay() : startPlay()));
+  $('view').addEventListener('keydown', canvasKeys);
+  // Any other input pauses play.
+  for (const type of ['pointerdown', 'keydown', 'wheel'])
+    window.addEventListener(type, (event) => {
+      if (playing && !event.target.closest?.('#play, #speed')) stopPlay();
+    }, { capture: true });
+  view.onCameraMoved = (moved) => {
+    if (!current) return;
+    // The camera as the address holds it, so that the link shows this view.
+    const cam = moved.map((x) => Number(x.toPrecision(6)));
+    view.setCamera(cam);
+    current = { ...current, cam };
+    history.replaceState(null, '', formatHash(current));
+  };
+  view.onSlowFrame = (ms) => {
+    if (current?.lines) showNote(`A frame with the projected cells took ${Math.round(ms)} ms: hide them (Projected cells) for smoother moves.`);
+  };
   setupTurnPad();
-  window.addEventListener('hashchange', applyHash);
+  setupRotation();
+  setupPresets();
+  setupToggles();
+  window.addEventListener('hashchange', () => applyHash());
 
-  applyHash();
+  await applyHash();
   if (!current) {
     // A bad address at load: show the defaults beside its messages.
-    const { params } = parseHash('');
-    const errors = parseHash(window.location.hash).errors;
+    const errors = shownErrors;
     const hash = window.location.hash;
-    show(params, { frame: true });
+    show(parseHash('').params, { frame: true });
     history.replaceState(null, '', hash);
     showErrors(errors);
     fillBadFields(errors);
@@ -275,20 +599,44 @@ async function start() {
 // The hook that the benchmark drives: times one update of the section and the
 // GPU buffers, with one frame drawn and finished, without the page's text.
 window.quorvelViewer = {
+  // Loads what the object of params needs.
+  async prepare(params) {
+    await needPolytopes({ polytope: null, ...params });
+  },
   timeUpdate(params, lines) {
     choose({ polytope: null, ...params });
     const started = performance.now();
     const result = core.update(params.point, params.normal, { lines });
     const computed = performance.now();
-    view.setSection(core.buffers(), lines);
+    const buffers = core.buffers();
+    view.setSection(buffers, lines);
+    // The lines as the page would show them, by their number.
+    if (lines) view.setLinesVisible(true, buffers.linePoints / 2);
     view.renderNow();
     view.renderer.getContext().finish();
     const done = performance.now();
     return { total: done - started, section: computed - started, shells: result.shells, cells: result.cells };
   },
+  // One step of the slider to offset as the page makes it, with the frame
+  // drawn and finished; gives its milliseconds and the lines' mode.
+  timeStep(offset) {
+    const started = performance.now();
+    moveTo(offset);
+    view.flush();
+    view.renderer.getContext().finish();
+    return { ms: performance.now() - started, linesMode: view.linesMode, linesShown: view.lineMesh.visible };
+  },
   // Draws the scene as it is, in the next frame.
   redraw() {
     view.requestRender();
+  },
+  // The camera as cam= takes it.
+  cameraState() {
+    return view.cameraState();
+  },
+  // The parameters on screen and the slider's range, for tests.
+  state() {
+    return { params: current, range, angles: [...angles], playing: Boolean(playing), linesMode: view.linesMode };
   },
 };
 

@@ -4,31 +4,33 @@
 
 import { PACK_TYPES, POLYTOPES, WIDTH_MAX, WIDTH_MIN, packTypeEntry, polytopeEntry } from './objects.js';
 
-// polytope: the name of the built-in polytope shown, or null for the
-// packing of packType and width.
-export const DEFAULTS = Object.freeze({
-  packType: 1,
-  width: 3,
-  polytope: null,
-  point: [0, 0, 0, 0.5],
-  normal: [1, 2, 3, 4],
-  lines: true,
-});
-
-// A decimal literal, as quorvel reads it: sign, digits with an optional
-// point, optional exponent. No inf, nan or hexadecimal forms.
-const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+// White space as quorvel sees it (the C locale's six characters, not the
+// wider sets of String.trim or \s), and its decimal literal: sign, digits
+// with an optional point, optional exponent; no inf, nan or hexadecimal.
+const S = '[ \\t\\n\\v\\f\\r]';
+const DECIMAL = '([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)';
+const NUMBER = new RegExp(`^${S}*${DECIMAL}${S}*$`);
+const COMMA_FORM = new RegExp(`^${S}*${DECIMAL}${S}*,${S}*${DECIMAL}${S}*,${S}*${DECIMAL}${S}*,${S}*${DECIMAL}${S}*$`);
+const SPACE_FORM = new RegExp(`^${S}*${DECIMAL}${S}+${DECIMAL}${S}+${DECIMAL}${S}+${DECIMAL}${S}*$`);
+const ORDINALS = ['first', 'second', 'third', 'fourth'];
 
 // Four numbers separated by commas (white space allowed around them) or by
-// white space alone. Gives { value } or { error }.
+// white space alone, with quorvel's messages. Gives { value } or { error }.
 export function readVector4(text) {
-  const trimmed = String(text).trim();
-  const parts = trimmed.includes(',') ? trimmed.split(',').map((s) => s.trim()) : trimmed.split(/\s+/);
-  if (parts.length !== 4 || !parts.every((s) => NUMBER.test(s)))
-    return { error: 'needs four numbers, e.g. 0,0,0,0.5' };
-  const value = parts.map(Number);
-  if (!value.every(Number.isFinite)) return { error: 'number too large' };
+  const match = COMMA_FORM.exec(String(text)) ?? SPACE_FORM.exec(String(text));
+  if (!match) return { error: "didn't find four numbers (e.g. 0,0,0,0.5)" };
+  const value = match.slice(1, 5).map(Number);
+  const large = value.findIndex((x) => !Number.isFinite(x));
+  if (large >= 0) return { error: `${ORDINALS[large]} number too large` };
   return { value };
+}
+
+// One number, with quorvel's messages. Gives { value } or { error }.
+export function readNumber(text) {
+  const match = NUMBER.exec(String(text));
+  if (!match) return { error: 'not a number' };
+  const value = Number(match[1]);
+  return Number.isFinite(value) ? { value } : { error: 'number too large' };
 }
 
 export function readNormal(text) {
@@ -89,36 +91,99 @@ export function roundForDisplay(v) {
   return v.map((x) => Number(x.toFixed(6)));
 }
 
+// A switch of the address: 0 or 1.
+function readSwitch(text) {
+  return text === '0' || text === '1' ? { value: text === '1' } : { error: 'must be 0 or 1' };
+}
+
+function readTheme(text) {
+  return THEMES.includes(text) ? { value: text } : { error: `the theme is one of ${THEMES.join(', ')}` };
+}
+
+// Sweeps across the range and back per ten seconds, from 0.1 to 10.
+function readSpeed(text) {
+  const result = readNumber(text);
+  if (result.error) return result;
+  return result.value >= SPEED_MIN && result.value <= SPEED_MAX
+    ? result : { error: `the speed runs from ${SPEED_MIN} to ${SPEED_MAX}` };
+}
+
+// The camera: its position and the point it looks at, six numbers.
+export function readCamera(text) {
+  const parts = String(text).split(',');
+  const value = parts.map((part) => readNumber(part).value);
+  if (parts.length !== 6 || value.some((x) => x === undefined))
+    return { error: 'the camera is six numbers: position x,y,z then target x,y,z' };
+  if (value[0] === value[3] && value[1] === value[4] && value[2] === value[5])
+    return { error: 'the camera stands at its target' };
+  return { value };
+}
+
+export const THEMES = ['light', 'dark'];
+export const SPEED_MIN = 0.1;
+export const SPEED_MAX = 10;
+
+const on = (value) => (value ? '1' : '0');
+
+// Every parameter of the viewer, in the order of the address's hash. Each has
+// its name in the params object, its key in the hash, the id of the page's
+// field that shows it (none for the camera), its default, the reader of its
+// text and the writer of its value; always: written to the hash even at its
+// default, where: written only for such params; flag: the module's update
+// flag that it sets; option: the quorvel option that it adds when on.
+export const PARAMS = [
+  { name: 'packType', key: 'p', field: 'pack', default: 1, read: readPackType, write: String, always: true, where: (p) => !p.polytope },
+  { name: 'width', key: 'n', field: 'width', default: 3, read: readWidth, write: String, always: true, where: (p) => !p.polytope },
+  { name: 'polytope', key: 'P', field: 'pack', default: null, read: readPolytope, write: String, always: true, where: (p) => Boolean(p.polytope) },
+  { name: 'point', key: 'point', field: 'point', default: [0, 0, 0, 0.5], read: readVector4, write: (v) => formatVector4(v), always: true },
+  { name: 'normal', key: 'normal', field: 'normal', default: [1, 2, 3, 4], read: readNormal, write: (v) => formatVector4(v), always: true },
+  { name: 'lines', key: 'lines', field: 'lines', default: true, read: readSwitch, write: on, flag: 'lines' },
+  { name: 'edges', key: 'edges', field: 'edges', default: true, read: readSwitch, write: on, flag: 'edges' },
+  { name: 'colourCells', key: 'colours', field: 'colour-cells', default: false, read: readSwitch, write: on, flag: 'palette', option: '-C' },
+  { name: 'theme', key: 'theme', field: 'theme', default: 'light', read: readTheme, write: String },
+  { name: 'speed', key: 'speed', field: 'speed', default: 1, read: readSpeed, write: formatNumber },
+  { name: 'cam', key: 'cam', field: null, default: null, read: readCamera, write: (v) => v.map(formatNumber).join(',') },
+];
+
+const BY_KEY = new Map(PARAMS.map((entry) => [entry.key, entry]));
+
+// The defaults, each list a copy of its own.
+export function defaults() {
+  const params = {};
+  for (const entry of PARAMS) params[entry.name] = Array.isArray(entry.default) ? [...entry.default] : entry.default;
+  return params;
+}
+
+export const DEFAULTS = Object.freeze(defaults());
+
+function sameValue(a, b) {
+  return Array.isArray(a) && Array.isArray(b) ? a.length === b.length && a.every((x, i) => x === b[i]) : a === b;
+}
+
 export function formatHash(params) {
-  const object = params.polytope ? `P=${params.polytope}` : `p=${params.packType}&n=${params.width}`;
-  let hash = `#${object}&point=${formatVector4(params.point)}&normal=${formatVector4(params.normal)}`;
-  if (!params.lines) hash += '&lines=0';
-  return hash;
+  const items = [];
+  for (const entry of PARAMS) {
+    const value = params[entry.name] ?? entry.default;
+    if (entry.where && !entry.where(params)) continue;
+    if (!entry.always && sameValue(value, entry.default)) continue;
+    items.push(`${entry.key}=${entry.write(value)}`);
+  }
+  return `#${items.join('&')}`;
 }
 
 // Reads a hash such as #p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4, or with
 // P=120-cell in place of p and n, over the defaults. Gives { params, errors }
-// with errors keyed by field (pack, width, point, normal, lines, hash);
-// params is null when there is any error.
+// with errors keyed by field id (pack, width, point, normal, ..., and hash
+// for the address as a whole); params is null when there is any error.
 export function parseHash(hash) {
-  const params = { ...DEFAULTS, point: [...DEFAULTS.point], normal: [...DEFAULTS.normal] };
+  const params = defaults();
   const errors = {};
   const text = String(hash).replace(/^#/, '');
-  if (text === '') return { params, errors };
-  const readers = {
-    p: ['pack', readPackType, 'packType'],
-    n: ['width', readWidth, 'width'],
-    P: ['pack', readPolytope, 'polytope'],
-    point: ['point', readVector4, 'point'],
-    normal: ['normal', readNormal, 'normal'],
-    lines: ['lines', (s) => (s === '0' || s === '1' ? { value: s === '1' } : { error: 'lines must be 0 or 1' }), 'lines'],
-  };
   const keys = new Set();
   for (const item of text.split('&')) {
     if (item === '') continue;
     const eq = item.indexOf('=');
     const key = eq < 0 ? item : item.slice(0, eq);
-    keys.add(key);
     let value;
     try {
       value = eq < 0 ? '' : decodeURIComponent(item.slice(eq + 1));
@@ -126,15 +191,15 @@ export function parseHash(hash) {
       errors.hash = `the address has a badly encoded value for ${key}`;
       continue;
     }
-    const reader = readers[key];
-    if (!reader) {
+    const entry = BY_KEY.get(key);
+    if (!entry) {
       errors.hash = `the address has an unknown parameter "${key}"`;
       continue;
     }
-    const [field, read, name] = reader;
-    const result = read(value);
-    if (result.error) errors[field] = `in the address: ${result.error}`;
-    else params[name] = result.value;
+    keys.add(key);
+    const result = entry.read(value);
+    if (result.error) errors[entry.field ?? 'hash'] = `in the address: ${entry.key}: ${result.error}`;
+    else params[entry.name] = result.value;
   }
   // As quorvel refuses -P with -p or -n.
   if (keys.has('P') && (keys.has('p') || keys.has('n')))
@@ -148,13 +213,29 @@ export function commandLine(params) {
   const point = formatVector4(params.point);
   const normal = formatVector4(params.normal);
   const dashes = point.startsWith('-') || normal.startsWith('-') ? ' --' : '';
-  const object = params.polytope ? `-P ${params.polytope}` : `-p ${params.packType} -n ${params.width}`;
-  return `quorvel ${object}${dashes} ${point} ${normal}`;
+  const words = [params.polytope ? `-P ${params.polytope}` : `-p ${params.packType} -n ${params.width}`];
+  for (const entry of PARAMS) if (entry.option && params[entry.name]) words.push(entry.option);
+  return `quorvel ${words.join(' ')}${dashes} ${point} ${normal}`;
 }
 
+// The module's update flags that params set, by flag name.
+export function updateFlags(params) {
+  const flags = {};
+  for (const entry of PARAMS) if (entry.flag) flags[entry.flag] = Boolean(params[entry.name] ?? entry.default);
+  return flags;
+}
+
+// The unit vector along v as quorvel normalises a normal: one too short to
+// normalise (length 1e-20 or less) becomes (0, 0, 0, 1).
 export function unit(v) {
   const len = Math.hypot(...v);
+  if (!(len > 1e-20)) return [0, 0, 0, 1];
   return v.map((x) => x / len);
+}
+
+// The cut's signed distance from the origin along the unit normal.
+export function offsetOf(params) {
+  return dot(unit(params.normal), params.point);
 }
 
 export function dot(a, b) {

@@ -1,8 +1,28 @@
-// The three.js side: one mesh for the whole section and one set of line
-// segments for the projected cells, whose GPU buffers are reused from update
-// to update and grow only when a section outgrows them.
-import * as THREE from 'three';
+// The three.js side: one mesh for the whole section, one set of line
+// segments for its edges and one for the projected cells, whose GPU buffers
+// are reused from update to update and grow only when a section outgrows
+// them; the lights, the background, the axes gizmo and the camera.
+import {
+  Box3, BufferAttribute, BufferGeometry, DirectionalLight, DoubleSide, DynamicDrawUsage, HemisphereLight,
+  LineBasicMaterial, LineSegments, MathUtils, Mesh, MeshLambertMaterial, PerspectiveCamera, Scene, Vector3,
+  WebGLRenderer,
+} from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+
+// The projected cells by their number of edges, as the render script's
+// -s auto takes them: shown up to SHOW_EDGES, thinned up to THIN_EDGES,
+// hidden above.
+export const SHOW_EDGES = 10000;
+export const THIN_EDGES = 50000;
+
+export function linesMode(edgeCount) {
+  return edgeCount <= SHOW_EDGES ? 'show' : edgeCount <= THIN_EDGES ? 'thin' : 'hide';
+}
+
+const THEMES = {
+  light: { clear: 0xffffff, lines: 0x2a3550, edges: 0x101010, axes: ['#c0392b', '#2e8b3a', '#2c5fb8'] },
+  dark: { clear: 0x15171c, lines: 0xb8c4dc, edges: 0x000000, axes: ['#ff7a6b', '#6fd47c', '#7fb0ff'] },
+};
 
 // A buffer geometry with growable attributes of three floats per item.
 class ReusedGeometry {
@@ -10,7 +30,7 @@ class ReusedGeometry {
     this.names = names;
     this.capacity = 0;
     this.count = 0;
-    this.geometry = new THREE.BufferGeometry();
+    this.geometry = new BufferGeometry();
     this.grow(1024);
   }
 
@@ -20,10 +40,10 @@ class ReusedGeometry {
     let capacity = Math.max(1024, this.capacity);
     while (capacity < count) capacity *= 2;
     this.geometry.dispose();
-    this.geometry = new THREE.BufferGeometry();
+    this.geometry = new BufferGeometry();
     for (const name of this.names) {
-      const attribute = new THREE.BufferAttribute(new Float32Array(capacity * 3), 3);
-      attribute.setUsage(THREE.DynamicDrawUsage);
+      const attribute = new BufferAttribute(new Float32Array(capacity * 3), 3);
+      attribute.setUsage(DynamicDrawUsage);
       this.geometry.setAttribute(name, attribute);
     }
     this.capacity = capacity;
@@ -45,34 +65,67 @@ class ReusedGeometry {
 }
 
 export class SectionScene {
-  constructor(canvas) {
-    this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true });
+  constructor(canvas, gizmo) {
+    this.canvas = canvas;
+    this.gizmo = gizmo;
+    this.theme = 'light';
+    this.renderer = new WebGLRenderer({ canvas, antialias: true });
     this.renderer.setPixelRatio(window.devicePixelRatio || 1);
-    this.renderer.setClearColor(0xffffff);
-    this.scene = new THREE.Scene();
-    this.camera = new THREE.PerspectiveCamera(40, 1, 0.01, 1000);
+    this.renderer.setClearColor(THEMES.light.clear);
+    this.scene = new Scene();
+    this.camera = new PerspectiveCamera(40, 1, 0.01, 1000);
     this.camera.position.set(6, 4, 10);
     this.controls = new OrbitControls(this.camera, canvas);
     this.controls.addEventListener('change', () => this.requestRender());
+    // Called with the camera when the user has moved it.
+    this.onCameraMoved = null;
+    this.controls.addEventListener('end', () => this.onCameraMoved?.(this.cameraState()));
 
-    this.scene.add(new THREE.HemisphereLight(0xffffff, 0x8090a0, 1.6));
-    const light = new THREE.DirectionalLight(0xffffff, 1.6);
-    light.position.set(0.5, 1, 0.8);
-    this.camera.add(light);
+    // Sky light from above, a key light from the left of the camera and a
+    // rim light from behind on the right: faces that turn differently differ
+    // clearly in brightness (faces of a tesseract's tetrahedral and
+    // octahedral sections by 1.7:1 or more in luminance).
+    this.scene.add(new HemisphereLight(0xffffff, 0x101018, 1.45));
+    const key = new DirectionalLight(0xffffff, 2.2);
+    key.position.set(-1, -0.2, 0.4);
+    const rim = new DirectionalLight(0xdde8ff, 0.9);
+    rim.position.set(1, -0.3, -0.4);
+    // Their targets ride with the camera too, so they light from fixed
+    // directions of the view.
+    this.camera.add(key, key.target, rim, rim.target);
     this.scene.add(this.camera);
 
     this.section = new ReusedGeometry(['position', 'normal', 'color']);
-    this.sectionMaterial = new THREE.MeshLambertMaterial({ vertexColors: true, side: THREE.DoubleSide });
-    this.sectionMesh = new THREE.Mesh(this.section.geometry, this.sectionMaterial);
+    this.sectionMaterial = new MeshLambertMaterial({ vertexColors: true, side: DoubleSide });
+    this.sectionMesh = new Mesh(this.section.geometry, this.sectionMaterial);
+    // The faces sit a little behind their depth, so that the edges and cell
+    // lines on them win the depth test instead of flickering into dashes.
+    this.sectionMaterial.polygonOffset = true;
+    this.sectionMaterial.polygonOffsetFactor = 1;
+    this.sectionMaterial.polygonOffsetUnits = 1;
+    this.edges = new ReusedGeometry(['position']);
+    this.edgeMaterial = new LineBasicMaterial({ color: THEMES.light.edges });
+    this.edgeMesh = new LineSegments(this.edges.geometry, this.edgeMaterial);
     this.lines = new ReusedGeometry(['position']);
-    this.lineMaterial = new THREE.LineBasicMaterial({ color: 0x303040, transparent: true, opacity: 0.35 });
-    this.lineMesh = new THREE.LineSegments(this.lines.geometry, this.lineMaterial);
+    this.lineMaterial = new LineBasicMaterial({ color: THEMES.light.lines, transparent: true, opacity: 0.55 });
+    this.lineMesh = new LineSegments(this.lines.geometry, this.lineMaterial);
     // The draw ranges change every update; bounds are computed for framing only.
-    this.sectionMesh.frustumCulled = false;
-    this.lineMesh.frustumCulled = false;
-    this.scene.add(this.sectionMesh, this.lineMesh);
+    for (const object of [this.sectionMesh, this.edgeMesh, this.lineMesh]) object.frustumCulled = false;
+    this.scene.add(this.sectionMesh, this.edgeMesh, this.lineMesh);
 
+    this.linesWanted = true;
+    this.linesMode = 'show';
+    // Called with the milliseconds of a frame with the cell lines drawn.
+    this.onSlowFrame = null;
     this.pending = false;
+    // three.js rebuilds its GL state on a restored context; the clear colour
+    // and the buffers' contents are then set again, and the picture redrawn.
+    canvas.addEventListener('webglcontextrestored', () => {
+      this.setTheme(this.theme);
+      for (const reused of [this.section, this.edges, this.lines])
+        for (const name of reused.names) reused.geometry.getAttribute(name).needsUpdate = true;
+      this.requestRender();
+    });
     this.resize();
     new ResizeObserver(() => this.resize()).observe(canvas);
   }
@@ -91,6 +144,8 @@ export class SectionScene {
   setSection(buffers, withLines) {
     this.section.set(buffers.corners, [buffers.positions, buffers.normals, buffers.colours]);
     this.sectionMesh.geometry = this.section.geometry;
+    this.edges.set(buffers.edgePoints, [buffers.edges]);
+    this.edgeMesh.geometry = this.edges.geometry;
     if (withLines) {
       this.lines.set(buffers.linePoints, [buffers.lines]);
       this.lineMesh.geometry = this.lines.geometry;
@@ -98,15 +153,124 @@ export class SectionScene {
     this.requestRender();
   }
 
-  setLinesVisible(visible) {
-    this.lineMesh.visible = visible;
+  setTheme(theme) {
+    this.theme = theme;
+    const colours = THEMES[theme];
+    this.renderer.setClearColor(colours.clear);
+    this.lineMaterial.color.set(colours.lines);
+    this.edgeMaterial.color.set(colours.edges);
     this.requestRender();
+  }
+
+  // The cell lines as the user wants them (shown or not) and by their count
+  // of edges: shown, thinned or hidden. Gives the mode used.
+  setLinesVisible(visible, edgeCount = 0) {
+    this.linesWanted = visible;
+    this.linesMode = linesMode(edgeCount);
+    this.lineMesh.visible = visible && this.linesMode !== 'hide';
+    this.lineMaterial.opacity = this.linesMode === 'thin' ? 0.2 : 0.55;
+    this.requestRender();
+    return this.linesMode;
+  }
+
+  setEdgesVisible(visible) {
+    this.edgeMesh.visible = visible;
+    this.requestRender();
+  }
+
+  // The camera as six numbers: its position, then the point it looks at.
+  cameraState() {
+    return [...this.camera.position.toArray(), ...this.controls.target.toArray()];
+  }
+
+  setCamera(state) {
+    this.camera.position.fromArray(state, 0);
+    this.controls.target.fromArray(state, 3);
+    this.fitDepth();
+    this.controls.update();
+    this.requestRender();
+  }
+
+  // Turns the camera about its target: yaw about the up axis, pitch about
+  // the camera's right, in radians, as the keyboard's arrows do.
+  orbit(yaw, pitch) {
+    const offset = this.camera.position.clone().sub(this.controls.target);
+    offset.applyAxisAngle(this.camera.up, yaw);
+    const right = new Vector3().crossVectors(this.camera.up, offset).normalize();
+    const turned = offset.clone().applyAxisAngle(right, -pitch);
+    // Not over the pole, where the up axis would flip.
+    if (Math.abs(turned.clone().normalize().dot(this.camera.up)) < 0.995) offset.copy(turned);
+    this.camera.position.copy(this.controls.target).add(offset);
+    this.controls.update();
+    this.requestRender();
+    this.onCameraMoved?.(this.cameraState());
+  }
+
+  zoom(factor) {
+    const offset = this.camera.position.clone().sub(this.controls.target).multiplyScalar(factor);
+    this.camera.position.copy(this.controls.target).add(offset);
+    this.fitDepth();
+    this.controls.update();
+    this.requestRender();
+    this.onCameraMoved?.(this.cameraState());
+  }
+
+  // Near and far planes around what is shown, from where the camera is.
+  fitDepth() {
+    const box = this.bounds();
+    const distance = this.camera.position.distanceTo(this.controls.target);
+    const depth = box.isEmpty() ? distance : box.getSize(new Vector3()).length() + box.getCenter(new Vector3()).distanceTo(this.controls.target);
+    this.camera.near = Math.max(distance - depth, distance / 1000);
+    this.camera.far = distance + depth;
+    this.camera.updateProjectionMatrix();
+  }
+
+  // A PNG of the view as it is drawn now.
+  screenshot() {
+    this.renderNow();
+    return new Promise((resolve) => this.canvas.toBlob(resolve, 'image/png'));
+  }
+
+  // The x, y and z axes of the section's frame, seen as the camera sees
+  // them, in the small canvas beside the view.
+  drawGizmo() {
+    const canvas = this.gizmo;
+    if (!canvas) return;
+    const size = canvas.clientWidth || 72;
+    const ratio = window.devicePixelRatio || 1;
+    if (canvas.width !== Math.round(size * ratio)) {
+      canvas.width = Math.round(size * ratio);
+      canvas.height = Math.round(size * ratio);
+    }
+    const g = canvas.getContext('2d');
+    g.setTransform(ratio, 0, 0, ratio, 0, 0);
+    g.clearRect(0, 0, size, size);
+    const inverse = this.camera.quaternion.clone().invert();
+    const half = size / 2;
+    const axes = [['x', new Vector3(1, 0, 0)], ['y', new Vector3(0, 1, 0)], ['z', new Vector3(0, 0, 1)]]
+      .map(([name, axis], i) => ({ name, colour: THEMES[this.theme].axes[i], v: axis.applyQuaternion(inverse) }))
+      .sort((a, b) => a.v.z - b.v.z);
+    g.lineWidth = 2;
+    g.font = '600 12px system-ui, sans-serif';
+    g.textAlign = 'center';
+    g.textBaseline = 'middle';
+    for (const { name, colour, v } of axes) {
+      const x = half + v.x * half * 0.62;
+      const y = half - v.y * half * 0.62;
+      g.strokeStyle = colour;
+      g.fillStyle = colour;
+      g.beginPath();
+      g.moveTo(half, half);
+      g.lineTo(x, y);
+      g.stroke();
+      g.fillText(name, half + v.x * half * 0.84, half - v.y * half * 0.84);
+    }
   }
 
   // The box around what is shown, from the used part of the buffers.
   bounds() {
-    const box = new THREE.Box3();
-    const point = new THREE.Vector3();
+    const box = new Box3();
+    const point = new Vector3();
     for (const array of this.shownPositions())
       for (let i = 0; i < array.length; i += 3) box.expandByPoint(point.fromArray(array, i));
     return box;
@@ -125,12 +289,12 @@ export class SectionScene {
   frame() {
     const box = this.bounds();
     if (box.isEmpty()) return;
-    const centre = box.getCenter(new THREE.Vector3());
+    const centre = box.getCenter(new Vector3());
     const direction = this.camera.position.clone().sub(this.controls.target).normalize();
     if (direction.lengthSq() === 0) direction.set(0.5, 0.35, 0.8).normalize();
-    const right = new THREE.Vector3().crossVectors(this.camera.up, direction).normalize();
-    const up = new THREE.Vector3().crossVectors(direction, right);
-    const tanY = Math.tan(THREE.MathUtils.degToRad(this.camera.fov) / 2) * 0.92;
+    const right = new Vector3().crossVectors(this.camera.up, direction).normalize();
+    const up = new Vector3().crossVectors(direction, right);
+    const tanY = Math.tan(MathUtils.degToRad(this.camera.fov) / 2) * 0.92;
     const tanX = tanY * this.camera.aspect;
     let distance = 0;
     for (const array of this.shownPositions())
@@ -144,7 +308,7 @@ export class SectionScene {
         distance = Math.max(distance, along + across / tanX, along + high / tanY);
       }
     distance = Math.max(distance, 1);
-    const depth = box.getSize(new THREE.Vector3()).length();
+    const depth = box.getSize(new Vector3()).length();
     this.controls.target.copy(centre);
     this.camera.position.copy(centre).addScaledVector(direction, distance);
     this.camera.near = Math.max(distance - depth, distance / 1000);
@@ -157,10 +321,31 @@ export class SectionScene {
   requestRender() {
     if (this.pending) return;
     this.pending = true;
-    requestAnimationFrame(() => {
-      this.pending = false;
-      this.renderer.render(this.scene, this.camera);
-    });
+    requestAnimationFrame(() => this.flush());
+  }
+
+  // Draws the frame asked for now, if one is: input applied in a frame
+  // shows in that frame, not the next.
+  flush() {
+    if (!this.pending) return;
+    this.pending = false;
+    this.draw();
+  }
+
+  // Draws a frame. One with the cell lines is timed to its end, at most once
+  // a second as waiting for the end stalls the drawing, and a slow one
+  // reported.
+  draw() {
+    const started = performance.now();
+    const timed = this.lineMesh.visible && this.lines.count > 0 && started - (this.lastTimed ?? -Infinity) > 1000;
+    if (timed) this.lastTimed = started;
+    this.renderer.render(this.scene, this.camera);
+    if (timed) {
+      this.renderer.getContext().finish();
+      const took = performance.now() - started;
+      if (took > 100) this.onSlowFrame?.(took);
+    }
+    this.drawGizmo();
   }
 
   // Renders at once, for timing: the GPU work of an update is then done.

@@ -267,25 +267,67 @@ test('dragging turns the normal, also when it lies along the chosen axis', { ski
   await page.close();
 });
 
-test('a polytope from the menu is sliced alone, without a width', { skip }, async () => {
-  const { page, messages } = await loadPage(viewer.context, viewer.url, '#p=2&n=2&point=0,0,0,0.5&normal=0,0,0,1');
+test('a polytope from the menu is sliced alone, without a width, through its middle', { skip }, async () => {
+  // Hypercubes of width 5 fill -5 to 5 along w: the cut at 4.645 meets the
+  // outer layer, far outside the 600-cell.
+  const { page, messages } = await loadPage(viewer.context, viewer.url, '#p=1&n=5&point=0,0,0,4.645&normal=0,0,0,1');
   const options = await page.$$eval('#pack option', (list) => list.map((o) => o.textContent));
   assert.ok(options.includes('120-cell (one polytope)'), String(options));
   await page.selectOption('#pack', '600-cell');
   await page.waitForFunction(() => document.getElementById('command').textContent.startsWith('quorvel -P'));
-  assert.equal(await page.textContent('#command'), 'quorvel -P 600-cell 0,0,0,0.5 0,0,0,1');
-  assert.equal(await page.evaluate(() => window.location.hash), '#P=600-cell&point=0,0,0,0.5&normal=0,0,0,1');
+  // The normal stays, the offset moves to the middle of the 600-cell's range.
+  assert.equal(await page.textContent('#command'), 'quorvel -P 600-cell 0,0,0,0 0,0,0,1');
+  assert.equal(await page.evaluate(() => window.location.hash), '#P=600-cell&point=0,0,0,0&normal=0,0,0,1');
   assert.ok(await page.isDisabled('#width'));
   assert.equal(await cutCount(page), 1);
-  assert.match(await page.textContent('#status'), /meets 1 cell with volume/);
+  assert.match(await page.textContent('#status'), /^The cut meets the 600-cell\./);
   // The 600-cell's vertices reach w = -2 and 2: the slider runs between.
   const [low, high] = await page.locator('#offset').evaluate((s) => [Number(s.min), Number(s.max)]);
   assert.ok(Math.abs(low + 2) < 1e-9 && Math.abs(high - 2) < 1e-9, `${low} to ${high}`);
-  // Back to a packing: its width again.
-  await page.selectOption('#pack', '2');
+  // Back to a packing: its width again, and its middle.
+  await page.selectOption('#pack', '1');
   await page.waitForFunction(() => document.getElementById('command').textContent.startsWith('quorvel -p'));
-  assert.equal(await page.textContent('#command'), 'quorvel -p 2 -n 2 0,0,0,0.5 0,0,0,1');
+  assert.equal(await page.textContent('#command'), 'quorvel -p 1 -n 5 0,0,0,0 0,0,0,1');
   assert.ok(!(await page.isDisabled('#width')));
   assert.deepEqual(pageMessages(messages), []);
+  await page.close();
+});
+
+test('hashes that once broke the page: unknown names, a cut too far out, a vanishing normal', { skip }, async () => {
+  // [hash, field whose message shows, its text]; the defaults are shown beside it.
+  const cases = [
+    ['#constructor=1', 'hash', /unknown parameter "constructor"/],
+    ['#toString', 'hash', /unknown parameter "toString"/],
+    ['#__proto__=1', 'hash', /unknown parameter "__proto__"/],
+    ['#point=1e308,1e308,1e308,1e308', 'point', /^coordinates too large for the slice$/],
+    ['#point=1e999,0,0,0', 'point', /first number too large/],
+  ];
+  for (const [hash, field, text] of cases) {
+    const { page, messages } = await loadPage(viewer.context, viewer.url, hash);
+    assert.match(await page.textContent(`#${field}-error`), text, hash);
+    assert.ok(await page.isVisible(`#${field}-error`), hash);
+    assert.equal(await page.textContent('#command'), 'quorvel -p 1 -n 3 0,0,0,0.5 1,2,3,4', hash);
+    assert.ok((await cutCount(page)) > 0, hash);
+    assert.doesNotMatch(await page.textContent('#offset-value'), /NaN|Infinity/, hash);
+    assert.deepEqual(pageMessages(messages), [], hash);
+    await page.close();
+  }
+  // After a good cut, a point too far out (as quorvel -n 2 refuses it) keeps it on screen.
+  const { page } = await loadPage(viewer.context, viewer.url, '#p=1&n=2&point=0,0,0,0&normal=1,2,3,4');
+  const good = await cutCount(page);
+  await page.fill('#point', '1e308,1e308,1e308,1e308');
+  await page.dispatchEvent('#point', 'change');
+  assert.equal(await page.textContent('#point-error'), 'coordinates too large for the slice');
+  assert.equal(await cutCount(page), good);
+  // A normal too short to normalise stands for (0, 0, 0, 1), as in quorvel:
+  // the cut through w = 0.5 of the hypercubes of width 3, which span w from
+  // -3 to 3, and the slider at 0.5 between them.
+  await page.evaluate(() => { window.location.hash = '#p=1&n=3&point=0,0,0,0.5&normal=1e-30,0,0,0'; });
+  await page.waitForFunction(() => document.getElementById('command').textContent.includes('1e-30'));
+  const slider = await page.locator('#offset').evaluate((s) => [Number(s.min), Number(s.max), Number(s.value)]);
+  assert.deepEqual(slider, [-3, 3, 0.5]);
+  // Cut at w = 0.5 across the 3 × 3 × 3 × 3 hypercubes of side 2: the
+  // layer of 27 between w = -1 and 1.
+  assert.equal(await cutCount(page), 27);
   await page.close();
 });

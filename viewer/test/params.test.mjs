@@ -2,30 +2,27 @@
 // command line written back, and the geometry of the slider and the drags.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import {
-  commandLine, formatHash, parseHash, planeOf, pointAtOffset, readNormal, readObject, readVector4, readWidth,
+  commandLine, defaults, formatHash, offsetOf, unit, parseHash, planeOf, pointAtOffset, readNormal, readNumber, readObject, readVector4, readWidth,
   turnInPlane,
 } from '../src/params.js';
 
-test('four numbers read as quorvel reads them', () => {
-  const cases = [
-    ['0,0,0,0.5', [0, 0, 0, 0.5]],
-    [' 1 , -2 ,3e-1, .5 ', [1, -2, 0.3, 0.5]],
-    ['1 2 3 4', [1, 2, 3, 4]],
-    ['+1,2.,3E+2,-0', [1, 2, 300, -0]],
-    ['1,2,3', null],
-    ['1,2,3,4,5', null],
-    ['1,2,,4', null],
-    ['1,2,3,inf', null],
-    ['1,2,3,0x10', null],
-    ['1,2,3,1e', null],
-    ['1,2,3,1e999', null],
-    ['', null],
-  ];
-  for (const [text, value] of cases) {
+// The table of number texts that the library's tests read too.
+const grammar = JSON.parse(fs.readFileSync(new URL('../../tests/data/number_grammar.json', import.meta.url), 'utf8'));
+const ORDINALS = ['first', 'second', 'third', 'fourth'];
+
+test('numbers read as the shared table says, as quorvel reads them', () => {
+  for (const [text, expected, which] of grammar.vector4) {
     const result = readVector4(text);
-    if (value) assert.deepEqual(result, { value }, text);
-    else assert.ok(result.error, text);
+    if (Array.isArray(expected)) assert.deepEqual(result, { value: expected }, JSON.stringify(text));
+    else if (expected === 'form') assert.match(result.error ?? '', /four numbers/, JSON.stringify(text));
+    else assert.match(result.error ?? '', new RegExp(`^${ORDINALS[which - 1]} number too large`), JSON.stringify(text));
+  }
+  for (const [text, expected] of grammar.double) {
+    const result = readNumber(text);
+    if (typeof expected === 'number') assert.deepEqual(result, { value: expected }, JSON.stringify(text));
+    else assert.equal(result.error, expected === 'form' ? 'not a number' : 'number too large', JSON.stringify(text));
   }
   assert.match(readNormal('0,0,-0,0').error, /zero/);
   assert.deepEqual(['1', '10', '0', '11', '2.5', 'x', ' 7 '].map((t) => readWidth(t).value ?? null),
@@ -33,7 +30,7 @@ test('four numbers read as quorvel reads them', () => {
 });
 
 test('the hash reads back what it wrote, and bad hashes name their field', () => {
-  const params = { packType: 2, width: 3, polytope: null, point: [-1, 0, 0, 0.25], normal: [1, 2, 3, 4], lines: false };
+  const params = { ...defaults(), packType: 2, width: 3, point: [-1, 0, 0, 0.25], normal: [1, 2, 3, 4], lines: false };
   const hash = formatHash(params);
   assert.equal(hash, '#p=2&n=3&point=-1,0,0,0.25&normal=1,2,3,4&lines=0');
   assert.deepEqual(parseHash(hash), { params, errors: {} });
@@ -45,10 +42,19 @@ test('the hash reads back what it wrote, and bad hashes name their field', () =>
   // Missing keys take the defaults.
   assert.deepEqual(parseHash('#n=5').params.width, 5);
   assert.equal(parseHash('').params.packType, 1);
+  // Every parameter off its default goes into the hash and back, the camera too.
+  const all = { ...params, edges: false, colourCells: true, theme: 'dark', speed: 2.5, cam: [1.5, -2, 3, 0, 0.25, 0] };
+  assert.equal(formatHash(all),
+    '#p=2&n=3&point=-1,0,0,0.25&normal=1,2,3,4&lines=0&edges=0&colours=1&theme=dark&speed=2.5&cam=1.5,-2,3,0,0.25,0');
+  assert.deepEqual(parseHash(formatHash(all)), { params: all, errors: {} });
   const bad = [
     ['#p=0', 'pack'], ['#p=2.0', 'pack'], ['#n=11', 'width'], ['#point=1,2', 'point'],
     ['#normal=0,0,0,0', 'normal'], ['#lines=yes', 'lines'], ['#zoom=2', 'hash'], ['#point=%E0%A4%A', 'hash'],
     ['#P=7-cell', 'pack'], ['#P=', 'pack'], ['#P=24-cell&n=2', 'pack'], ['#p=1&P=5-cell', 'pack'],
+    // Names that every object has are no parameters either.
+    ['#constructor=1', 'hash'], ['#toString', 'hash'], ['#__proto__=1', 'hash'], ['#hasOwnProperty=1', 'hash'],
+    ['#point=1,2,3,1e999', 'point'], ['#theme=blue', 'theme'], ['#speed=0', 'speed'], ['#speed=inf', 'speed'],
+    ['#cam=1,2,3,4,5', 'hash'], ['#cam=1,1,1,1,1,1', 'hash'], ['#edges=2', 'edges'], ['#colours=yes', 'colour-cells'],
   ];
   for (const [text, field] of bad) {
     const { params: read, errors } = parseHash(text);
@@ -57,7 +63,7 @@ test('the hash reads back what it wrote, and bad hashes name their field', () =>
   }
 });
 
-test('the command line puts -- before an operand that begins with -', () => {
+test('the command line puts -- before an operand that begins with -, and -C for the cells\' colours', () => {
   const base = { packType: 2, width: 3, point: [0, 0, 0, 0.5], normal: [1, 2, 3, 4], lines: true };
   assert.equal(commandLine(base), 'quorvel -p 2 -n 3 0,0,0,0.5 1,2,3,4');
   assert.equal(commandLine({ ...base, point: [-1, 0, 0, 0.5] }), 'quorvel -p 2 -n 3 -- -1,0,0,0.5 1,2,3,4');
@@ -65,6 +71,7 @@ test('the command line puts -- before an operand that begins with -', () => {
   // As quorvel refuses -P with -p or -n, a polytope's line has neither.
   assert.equal(commandLine({ ...base, polytope: '600-cell' }), 'quorvel -P 600-cell 0,0,0,0.5 1,2,3,4');
   assert.equal(commandLine({ ...base, polytope: '5-cell', point: [-1, 0, 0, 0] }), 'quorvel -P 5-cell -- -1,0,0,0 1,2,3,4');
+  assert.equal(commandLine({ ...base, colourCells: true }), 'quorvel -p 2 -n 3 -C 0,0,0,0.5 1,2,3,4');
 });
 
 test('the object menu reads a pack type or a polytope', () => {
@@ -101,4 +108,11 @@ test('the slider moves the point along the normal to the offset', () => {
   // (0, 0, 0.6, 0.8) passes through (1, 2, 3, 4).
   const point = pointAtOffset([1, 2, 0, 0], [0, 0, 3, 4], 5);
   assert.ok(point.every((x, i) => Math.abs(x - [1, 2, 3, 4][i]) < 1e-12), String(point));
+  // A normal too short to normalise stands for (0, 0, 0, 1), as in quorvel:
+  // the offset of (1, 2, 3, 4) is then its w, and the slider moves along w.
+  assert.deepEqual(unit([1e-30, 0, 0, 0]), [0, 0, 0, 1]);
+  assert.deepEqual(unit([3e-21, 4e-21, 0, 0]), [0, 0, 0, 1]);
+  assert.deepEqual(unit([3e-20, 4e-20, 0, 0]).map((x) => Number(x.toFixed(12))), [0.6, 0.8, 0, 0]);
+  assert.equal(offsetOf({ point: [1, 2, 3, 4], normal: [1e-30, 0, 0, 0] }), 4);
+  assert.deepEqual(pointAtOffset([1, 2, 3, 4], [1e-30, 0, 0, 0], 0.5), [1, 2, 3, 0.5]);
 });

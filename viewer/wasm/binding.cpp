@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -28,28 +29,42 @@ struct viewer_state {
     std::optional<object> what;
     std::unique_ptr<cut_walker> walker;
 
+    // The buffers of the last update, named in buffer_names.
+    //
     // The section: one shell per cell cut with volume, as a triangle soup
-    // with flat normals and the shell's class colour at every vertex.
+    // with flat normals and the shell's colour at every vertex.
     std::vector<float> positions;
     std::vector<float> normals;
     std::vector<float> colours;
     // First vertex of each shell in positions, and one past the last.
     std::vector<std::uint32_t> shell_starts;
+    // Per shell, the palette entry that colours it with palette_colours.
+    std::vector<std::uint32_t> shell_palette;
     // The projected cells: two points per edge.
     std::vector<float> lines;
+    // The sections' edges: two points per edge of every face.
+    std::vector<float> edges;
     // With exact output, per shell: its cell number, texture class, vertex
     // count and face count, the section's vertices (x, y, z each), then per
     // face its size and its vertex indices, all as doubles.
     std::vector<double> exact;
     // The offsets along the unit normal, from the point, over which the cut
     // meets the packing.
-    double info[2] = {0.0, 0.0};
+    double range[2] = {0.0, 0.0};
 };
 
 viewer_state state;
 
-// The flags of qv_update.
-enum update_flags { with_lines = 1, with_exact = 2 };
+// The flags of qv_update, bit k named by flag_names[k].
+enum update_flags { with_lines = 1, with_exact = 2, with_edges = 4, palette_colours = 8 };
+const char* const flag_names[] = {"lines", "exact", "edges", "palette", nullptr};
+
+// The buffers that the page reads, by index: each name with the type of its
+// items (f32, u32 or f64).
+enum class buffer { positions, normals, colours, shell_starts, shell_palette, lines, edges, exact, range };
+const char* const buffer_names[] = {"positions f32", "normals f32", "colours f32", "shellStarts u32",
+                                    "shellPalette u32", "lines f32", "edges f32", "exact f64",
+                                    "range f64", nullptr};
 
 void put(std::vector<float>& out, const vector3& v) {
     out.push_back(static_cast<float>(v.x));
@@ -57,10 +72,10 @@ void put(std::vector<float>& out, const vector3& v) {
     out.push_back(static_cast<float>(v.z));
 }
 
-// Appends the section's faces as triangle fans, each with its face's normal:
-// the buffers grow once by the section's corners, which are then written in
-// place.
-void add_shell(const section_polyhedron& section, const rgb_colour& colour) {
+// Appends the section's faces as triangle fans, each with its face's normal,
+// and with edges the sides of its faces: the buffers grow once by the
+// section's corners, which are then written in place.
+void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool edges) {
     const std::vector<vector3>& v = section.vertices;
     std::size_t corners = 0;
     for (std::size_t k = 0; k < section.face_count(); k++)
@@ -75,6 +90,11 @@ void add_shell(const section_polyhedron& section, const rgb_colour& colour) {
                             static_cast<float>(colour.b)};
     for (std::size_t k = 0; k < section.face_count(); k++) {
         std::span<const int> face = section.face(k);
+        if (edges && face.size() >= 3)
+            for (std::size_t i = 0; i < face.size(); i++) {
+                put(state.edges, v[face[i]]);
+                put(state.edges, v[face[(i + 1) % face.size()]]);
+            }
         vector3 n = newell_normal(v, face);
         const double len = length(n);
         if (len > 0)
@@ -174,9 +194,30 @@ void clear_output(bool lines_too) {
     state.normals.clear();
     state.colours.clear();
     state.shell_starts.assign(1, 0);
+    state.shell_palette.clear();
+    state.edges.clear();
     state.exact.clear();
     if (lines_too)
         state.lines.clear();
+}
+
+template <class T> std::pair<const void*, int> view_of(const std::vector<T>& v) {
+    return {v.data(), static_cast<int>(v.size())};
+}
+
+std::pair<const void*, int> buffer_view(int which) {
+    switch (static_cast<buffer>(which)) {
+    case buffer::positions: return view_of(state.positions);
+    case buffer::normals: return view_of(state.normals);
+    case buffer::colours: return view_of(state.colours);
+    case buffer::shell_starts: return view_of(state.shell_starts);
+    case buffer::shell_palette: return view_of(state.shell_palette);
+    case buffer::lines: return view_of(state.lines);
+    case buffer::edges: return view_of(state.edges);
+    case buffer::exact: return view_of(state.exact);
+    case buffer::range: return {state.range, 2};
+    }
+    return {nullptr, 0};
 }
 
 } // namespace
@@ -217,7 +258,8 @@ int qv_set_polytope(const double* data, int length) {
 // Cuts the packing by the hyperplane through params[0..3] with the normal
 // params[4..7]. Flag with_lines also refills the projected cells, which only
 // change when the cut turns or moves across its normal; with_exact keeps the
-// sections' vertices in double. Returns the number of cells cut with volume,
+// sections' vertices in double; with_edges gives the sections' edges;
+// palette_colours colours each shell by its cell's palette entry. Returns the number of cells cut with volume,
 // or -1 before a packing or polytope is chosen.
 int qv_update(const double* params, int flags) {
     clear_output((flags & with_lines) != 0);
@@ -241,49 +283,39 @@ int qv_update(const double* params, int flags) {
         if (!walker.crossed() || !walker.polyhedron().has_volume)
             continue;
         const int texture = walker.info().texture;
-        add_shell(walker.polyhedron(), section_class_colour[texture - 1]);
+        const std::size_t entry = state.what->colour_index(walker.info().centre);
+        state.shell_palette.push_back(static_cast<std::uint32_t>(entry));
+        add_shell(walker.polyhedron(),
+                  flags & palette_colours ? cell_palette_colour(entry) : section_class_colour[texture - 1],
+                  (flags & with_edges) != 0);
         state.shell_starts.push_back(static_cast<std::uint32_t>(state.positions.size() / 3));
         shells++;
         if (flags & with_exact)
             add_exact(walker.cell_number(), texture, walker.polyhedron());
     }
     const cut_range range = cut_range_of(*state.what, point, normal);
-    state.info[0] = range.from;
-    state.info[1] = range.to;
+    state.range[0] = range.from;
+    state.range[1] = range.to;
     return shells;
 }
 
-// Buffers of the last update: 0 positions, 1 normals, 2 colours (three floats
-// per triangle corner), 3 line points (three floats each), 4 shell starts
-// (uint32, in corners, one more than there are shells), 5 the lowest and
-// highest offset at which the cut meets the cells (two doubles), 6 the
-// exact sections (doubles).
-const void* qv_buffer(int which) {
-    switch (which) {
-    case 0: return state.positions.data();
-    case 1: return state.normals.data();
-    case 2: return state.colours.data();
-    case 3: return state.lines.data();
-    case 4: return state.shell_starts.data();
-    case 5: return state.info;
-    case 6: return state.exact.data();
-    default: return nullptr;
-    }
+// The name and item type of buffer which (as "positions f32"), or null
+// past the last: the page finds the buffers by these names.
+const char* qv_buffer_name(int which) {
+    return which >= 0 && which < static_cast<int>(std::size(buffer_names)) ? buffer_names[which] : nullptr;
 }
 
-// Counts of the last update: 0 triangle corners, 1 line points, 2 shells,
-// 3 doubles of the exact sections; 4 the cells of the packing (1 for a
-// polytope).
-int qv_count(int which) {
-    switch (which) {
-    case 0: return static_cast<int>(state.positions.size() / 3);
-    case 1: return static_cast<int>(state.lines.size() / 3);
-    case 2: return static_cast<int>(state.shell_starts.size() - 1);
-    case 3: return static_cast<int>(state.exact.size());
-    case 4: return state.walker ? static_cast<int>(state.walker->cell_count()) : 0;
-    default: return 0;
-    }
+// The name of flag bit k of qv_update, or null past the last.
+const char* qv_flag_name(int k) {
+    return k >= 0 && k < static_cast<int>(std::size(flag_names)) ? flag_names[k] : nullptr;
 }
+
+// The start of buffer which of the last update, and its length in items.
+const void* qv_buffer(int which) { return buffer_view(which).first; }
+int qv_buffer_length(int which) { return buffer_view(which).second; }
+
+// The cells of the packing (1 for a polytope), 0 before a choice.
+int qv_cell_count() { return state.walker ? static_cast<int>(state.walker->cell_count()) : 0; }
 
 // Channel 0, 1 or 2 of the colour of texture class 1 or 2.
 double qv_class_colour(int texture, int channel) {
@@ -292,6 +324,17 @@ double qv_class_colour(int texture, int channel) {
     const rgb_colour& c = section_class_colour[texture - 1];
     return channel == 0 ? c.r : channel == 1 ? c.g : c.b;
 }
+
+// Channel 0, 1 or 2 of palette entry k, counted round.
+double qv_palette_colour(int k, int channel) {
+    if (k < 0 || channel < 0 || channel > 2)
+        return 0.0;
+    const rgb_colour& c = cell_palette_colour(static_cast<std::size_t>(k));
+    return channel == 0 ? c.r : channel == 1 ? c.g : c.b;
+}
+
+// The palette's length.
+int qv_palette_size() { return static_cast<int>(section_palette.size()); }
 
 // Room for count doubles that the page fills with parameters.
 double* qv_malloc_doubles(int count) {

@@ -1,0 +1,93 @@
+// The words and names that the page derives from its parameters: the count
+// of the cut, the hyperplane's equation, the legend's description, the names
+// of saved files, and the preset cuts of each object. Pure functions, so that
+// they run under node as well as in the page.
+import { packTypeEntry, polytopeEntry } from './objects.js';
+import { formatVector4, offsetOf, unit } from './params.js';
+
+// What the solid is a section of, as the legend and the count name it.
+export function objectName(params) {
+  if (params.polytope) return `the ${params.polytope}`;
+  return `the packing of ${packTypeEntry(params.packType).name} (width ${params.width})`;
+}
+
+// "The cut meets 26 of the packing's cells", or for one polytope "The cut
+// meets the 600-cell" / "The cut misses the 600-cell".
+export function countWords(params, shells) {
+  if (params.polytope) return `The cut ${shells > 0 ? 'meets' : 'misses'} the ${params.polytope}`;
+  if (shells === 0) return "The cut misses all of the packing's cells";
+  return `The cut meets ${shells} of the packing's cells`;
+}
+
+// A number for reading: up to four decimals, no negative zero.
+function short(x) {
+  const text = Number(x.toFixed(4)).toString();
+  return text === '-0' ? '0' : text;
+}
+
+// The hyperplane n·x = d with the unit normal n and d the offset, as
+// "0.1826x + 0.3651y + 0.5477z + 0.7303w = 0.3651".
+export function equation(params) {
+  const n = unit(params.normal);
+  const terms = [];
+  ['x', 'y', 'z', 'w'].forEach((axis, i) => {
+    const c = Number(n[i].toFixed(4));
+    if (c === 0) return;
+    const size = Math.abs(c) === 1 ? '' : short(Math.abs(c));
+    if (terms.length === 0) terms.push(`${c < 0 ? '−' : ''}${size}${axis}`);
+    else terms.push(`${c < 0 ? '−' : '+'} ${size}${axis}`);
+  });
+  return `${terms.join(' ')} = ${short(offsetOf(params)).replace('-', '−')}`;
+}
+
+// The name of a saved file from the state: the object, the point and the
+// normal, as quorvel-600-cell-p0,0,0,0.3-n1,2,3,4.stl.
+export function fileName(params, extension) {
+  const object = params.polytope
+    ? polytopeEntry(params.polytope).name
+    : `${packTypeEntry(params.packType).name}-w${params.width}`;
+  return `quorvel-${object}-p${formatVector4(params.point)}-n${formatVector4(params.normal)}.${extension}`;
+}
+
+export const PRESETS = [
+  { id: 'cell', label: 'Cell first' },
+  { id: 'face', label: 'Face first' },
+  { id: 'edge', label: 'Edge first' },
+  { id: 'vertex', label: 'Vertex first' },
+];
+
+// The cell at the middle of each packing, as directions from its centre:
+// towards a facet centre, a 2-face centre, an edge midpoint and a vertex.
+// A hypercube's vertices are (±1, ±1, ±1, ±1); a 24-cell's are those and
+// ±2 along each axis, with the octahedra facing (1, 1, 0, 0) and its kin; a
+// 16-cell's lie along the axes.
+const PACKING_PRESETS = {
+  1: { cell: [1, 0, 0, 0], face: [1, 1, 0, 0], edge: [1, 1, 1, 0], vertex: [1, 1, 1, 1] },
+  2: { cell: [1, 1, 0, 0], face: [2, 1, 1, 0], edge: [3, 1, 1, 1], vertex: [1, 0, 0, 0] },
+  4: { cell: [1, 1, 1, 1], face: [1, 1, 1, 0], edge: [1, 1, 0, 0], vertex: [1, 0, 0, 0] },
+};
+PACKING_PRESETS[3] = PACKING_PRESETS[2];
+
+function mean(points) {
+  const sum = [0, 0, 0, 0];
+  for (const p of points) for (let i = 0; i < 4; i++) sum[i] += p[i];
+  return sum.map((x) => x / points.length);
+}
+
+// The presets' normals for the object: for a polytope, from its first facet
+// (polytopes.json's vertices and facets), the first polygon of that facet,
+// that polygon's first edge and first vertex, each seen from the centre.
+export function presetNormals(params, polytope) {
+  if (!params.polytope) return PACKING_PRESETS[params.packType];
+  const { vertices, facets } = polytope;
+  const centre = mean(vertices);
+  const facet = facets[0];
+  const polygon = facet[0];
+  const from = (point) => point.map((x, i) => x - centre[i]);
+  return {
+    cell: from(mean([...new Set(facet.flat())].map((k) => vertices[k]))),
+    face: from(mean(polygon.map((k) => vertices[k]))),
+    edge: from(mean([vertices[polygon[0]], vertices[polygon[1]]])),
+    vertex: from(vertices[polygon[0]]),
+  };
+}

@@ -1,0 +1,336 @@
+// The page as people use it, in headless Chromium: every control by its id
+// does what it says, the faces are told apart by brightness, the picture
+// survives a lost WebGL context, the phone layout, the presets, play, and
+// the address with the camera in it.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { findChromium, loadPage, openViewer } from './browser.mjs';
+
+const skip = !process.env.QUORVEL_VIEWER_DIST || !findChromium();
+const DEFAULT_HASH = '#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4';
+
+let viewer;
+before(async () => {
+  if (!skip) viewer = await openViewer();
+});
+after(async () => {
+  await viewer?.close();
+});
+
+const state = (page) => page.evaluate(() => window.quorvelViewer.state());
+const hashOf = (page) => page.evaluate(() => decodeURIComponent(window.location.hash));
+const frames = (page, n = 3) => page.evaluate((k) => new Promise((resolve) => {
+  const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+  step(k);
+}), n);
+
+async function saved(page, id) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(id)]);
+  return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+// The colours of a PNG that cover more than minShare of it, with their
+// relative luminance (linear light, as the contrast ratio takes it).
+async function areas(page, png, minShare = 0.015) {
+  return page.evaluate(async ({ base64, minShare }) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${base64}`;
+    await image.decode();
+    const canvas = Object.assign(document.createElement('canvas'), { width: image.width, height: image.height });
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const { data } = g.getImageData(0, 0, image.width, image.height);
+    const counts = new Map();
+    for (let i = 0; i < data.length; i += 4) {
+      const key = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      counts.set(key, (counts.get(key) ?? 0) + 1);
+    }
+    const linear = (c) => ((c /= 255) <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+    const total = image.width * image.height;
+    return [...counts].filter(([, n]) => n > minShare * total).map(([key, n]) => {
+      const rgb = [key >> 16, (key >> 8) & 255, key & 255];
+      return { rgb, share: n / total, luminance: 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]) };
+    }).sort((a, b) => b.share - a.share);
+  }, { base64: png.toString('base64'), minShare });
+}
+
+test('each control does what it says', { skip }, async () => {
+  await viewer.context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const { page, messages } = await loadPage(viewer.context, viewer.url, DEFAULT_HASH);
+  // [what, action, check], in order: each check sees the page after its action.
+  const steps = [
+    ['#edges off', () => page.uncheck('#edges'), async () => {
+      assert.equal((await state(page)).params.edges, false);
+      assert.match(await hashOf(page), /&edges=0/);
+    }],
+    ['#colour-cells on', () => page.check('#colour-cells'), async () => {
+      assert.match(await page.textContent('#command'), /^quorvel -p 1 -n 3 -C /);
+      assert.match(await page.textContent('#legend'), /each cell its own colour/);
+    }],
+    ['#theme dark', () => page.selectOption('#theme', 'dark'), async () => {
+      await frames(page);
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.theme), 'dark');
+      const [background] = await areas(page, await page.locator('#view').screenshot());
+      assert.ok(background.luminance < 0.02, JSON.stringify(background));
+    }],
+    ['#legend shows the equation', async () => {}, async () => {
+      assert.ok(await page.isVisible('#legend'));
+      // n = (1, 2, 3, 4)/√30 and d = 2/√30 = 0.3651.
+      assert.equal(await page.textContent('#legend-equation'), '0.1826x + 0.3651y + 0.5477z + 0.7303w = 0.3651');
+    }],
+    ['#legend-toggle hides it', () => page.click('#legend-toggle'), async () => {
+      assert.ok(!(await page.isVisible('#legend')));
+      await page.click('#legend-toggle');
+      assert.ok(await page.isVisible('#legend'));
+    }],
+    ['#help opens the help text', () => page.click('#help'), async () => {
+      assert.ok(await page.isVisible('#help-text'));
+      assert.match(await page.textContent('#help-text'), /Page Up/);
+    }],
+    ['#speed', async () => { await page.fill('#speed', '5'); await page.dispatchEvent('#speed', 'change'); }, async () => {
+      assert.equal((await state(page)).params.speed, 5);
+    }],
+    ['#play sweeps the offset', () => page.click('#play'), async () => {
+      const start = (await state(page)).params.point.join();
+      await page.waitForTimeout(400);
+      const { playing, params } = await state(page);
+      assert.ok(playing);
+      assert.notEqual(params.point.join(), start);
+    }],
+    ['#play again pauses', () => page.click('#play'), async () => {
+      const { playing, params } = await state(page);
+      assert.ok(!playing);
+      await page.waitForTimeout(200);
+      assert.deepEqual((await state(page)).params.point, params.point);
+    }],
+    ['#offset keys: arrows by 1/100, Page Up by 1/10', async () => {
+      await page.locator('#offset').focus();
+      await page.keyboard.press('Home');
+    }, async () => {
+      const { range } = await state(page);
+      const at = async () => Number(await page.locator('#offset').inputValue());
+      assert.ok(Math.abs((await at()) - range.low) < 1e-5);
+      await page.keyboard.press('ArrowRight');
+      assert.ok(Math.abs((await at()) - range.low - 0.01 * (range.high - range.low)) < 1e-5);
+      await page.keyboard.press('PageUp');
+      assert.ok(Math.abs((await at()) - range.low - 0.11 * (range.high - range.low)) < 1e-5);
+      await page.keyboard.press('End');
+      await page.keyboard.press('PageUp');
+      assert.ok(Math.abs((await at()) - range.high) < 1e-5, 'past the end');
+      await frames(page);
+    }],
+    ['#turn-pad from the keyboard', async () => {
+      await page.fill('#normal', '1,0,0,0');
+      await page.dispatchEvent('#normal', 'change');
+      await page.selectOption('#axis-h', '1');
+      await page.locator('#turn-pad').focus();
+      await page.keyboard.press('ArrowRight');
+    }, async () => {
+      // Five pixels' worth: 0.05 radians from x toward y.
+      const normal = (await state(page)).params.normal;
+      assert.deepEqual(normal, [Math.cos(0.05), Math.sin(0.05), 0, 0].map((x) => Number(x.toFixed(6))));
+    }],
+    ['#rot-xw turns the object, the offset kept', async () => {
+      await page.fill('#normal', '0,0,0,1');
+      await page.dispatchEvent('#normal', 'change');
+      await page.fill('#point', '0,0,0,0.5');
+      await page.dispatchEvent('#point', 'change');
+      await page.locator('#rot-xw').fill('90');
+      await frames(page);
+    }, async () => {
+      // The object turned a quarter from x to w is the cut turned back: w to x.
+      const { params, angles } = await state(page);
+      assert.deepEqual(params.normal, [1, 0, 0, 0]);
+      assert.deepEqual(params.point, [0.5, 0, 0, 0]);
+      assert.ok(Math.abs(angles[2] - Math.PI / 2) < 1e-12);
+      assert.equal(await page.textContent('#rot-xw-value'), '90°');
+    }],
+    ['#view keys orbit, and the camera goes into the address', async () => {
+      await page.locator('#view').focus();
+      await page.keyboard.press('ArrowLeft');
+    }, async () => {
+      assert.match(await hashOf(page), /&cam=[-\d.e]+(,[-\d.e]+){5}$/);
+    }],
+    ['#copy-link', () => page.click('#copy-link'), async () => {
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), await page.evaluate(() => window.location.href));
+    }],
+    ['#screenshot saves a PNG named from the state', async () => {}, async () => {
+      const { name, bytes } = await saved(page, '#screenshot');
+      assert.equal(name, 'quorvel-hypercubes-w3-p0.5,0,0,0-n1,0,0,0.png');
+      assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    }],
+    ['#export-stl: the name and the header from the state', async () => {}, async () => {
+      const { name, bytes } = await saved(page, '#export-stl');
+      assert.equal(name, 'quorvel-hypercubes-w3-p0.5,0,0,0-n1,0,0,0.stl');
+      assert.equal(bytes.subarray(0, 80).toString('latin1').replace(/\0+$/, ''), 'quorvel -p 1 -n 3 -C 0.5,0,0,0 1,0,0,0');
+    }],
+    ['an empty cut says so, disables the exports and offers the reset', async () => {
+      await page.fill('#point', '9,0,0,0');
+      await page.dispatchEvent('#point', 'change');
+    }, async () => {
+      assert.equal(await page.textContent('#cut-words'), "The cut misses all of the packing's cells");
+      assert.ok(await page.isVisible('#empty-cut'));
+      assert.ok(await page.isDisabled('#export-stl'));
+      assert.ok(await page.isDisabled('#export-glb'));
+      await page.click('#empty-reset');
+      assert.equal((await state(page)).params.point.join(), '0,0,0,0');
+      assert.equal(await page.textContent('#cut-words'), "The cut meets 27 of the packing's cells");
+      assert.ok(!(await page.isDisabled('#export-stl')));
+    }],
+    ['#reset after a move: the middle again', async () => {
+      await page.fill('#point', '2,0,0,0');
+      await page.dispatchEvent('#point', 'change');
+      await page.click('#reset');
+    }, async () => {
+      assert.equal((await state(page)).params.point.join(), '0,0,0,0');
+      assert.doesNotMatch(await hashOf(page), /cam=/);
+    }],
+    ['#frame', () => page.click('#frame'), async () => {}],
+    ['#fullscreen', () => page.click('#fullscreen'), async () => {
+      await page.waitForFunction(() => document.fullscreenElement?.id === 'stage');
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement === null);
+    }],
+  ];
+  for (const [what, action, check] of steps) {
+    await action();
+    await frames(page);
+    await check().catch((error) => { error.message = `${what}: ${error.message}`; throw error; });
+  }
+  const readback = /GL Driver Message \(OpenGL, Performance, .*\): GPU stall due to ReadPixels/;
+  assert.deepEqual(messages.filter((text) => !readback.test(text)), []);
+  await page.close();
+});
+
+test('the count speaks of the object', { skip }, async () => {
+  const cases = [
+    ['#P=600-cell&point=0,0,0,0.5&normal=1,2,3,4', 'The cut meets the 600-cell'],
+    ['#P=600-cell&point=0,0,0,3&normal=0,0,0,1', 'The cut misses the 600-cell'],
+    // Hypercubes of width 3 fill -3 to 3: the cut at w = 0.5 meets one layer of 27.
+    ['#p=1&n=3&point=0,0,0,0.5&normal=0,0,0,1', "The cut meets 27 of the packing's cells"],
+    ['#p=1&n=3&point=0,0,0,4&normal=0,0,0,1', "The cut misses all of the packing's cells"],
+  ];
+  for (const [hash, words] of cases) {
+    const { page } = await loadPage(viewer.context, viewer.url, hash);
+    assert.equal(await page.textContent('#cut-words'), words, hash);
+    await page.close();
+  }
+});
+
+test('adjacent faces differ in luminance by 1.5:1 or more', { skip }, async () => {
+  // The tesseract cut along (1, 1, 1, 1): near a vertex a tetrahedron, at the
+  // middle an octahedron; lines and edges off, so faces are flat colours.
+  for (const hash of ['#P=8-cell&point=0,0,0,3&normal=1,1,1,1', '#P=8-cell&point=0,0,0,0&normal=1,1,1,1']) {
+    const { page } = await loadPage(viewer.context, viewer.url, `${hash}&lines=0&edges=0`);
+    await page.click('#legend-toggle');
+    await frames(page);
+    const found = await areas(page, await page.locator('#view').screenshot());
+    // The background, then the two largest faces, which meet along an edge.
+    const [background, first, second] = found;
+    assert.deepEqual(background.rgb, [255, 255, 255], hash);
+    const ratio = (Math.max(first.luminance, second.luminance) + 0.05) / (Math.min(first.luminance, second.luminance) + 0.05);
+    assert.ok(ratio >= 1.5, `${hash}: ${ratio.toFixed(2)}:1 between ${first.rgb} and ${second.rgb}`);
+    await page.close();
+  }
+});
+
+test('after a lost and restored WebGL context the picture comes back', { skip }, async () => {
+  const { page } = await loadPage(viewer.context, viewer.url, `${DEFAULT_HASH}&theme=dark`);
+  await frames(page);
+  const before = await areas(page, await page.locator('#view').screenshot(), 0.05);
+  await page.evaluate(async () => {
+    const gl = document.getElementById('view').getContext('webgl2');
+    const lose = gl.getExtension('WEBGL_lose_context');
+    const lost = new Promise((resolve) => document.getElementById('view').addEventListener('webglcontextlost', resolve, { once: true }));
+    lose.loseContext();
+    await lost;
+    // The browser takes a restore only once the loss has been handled.
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const restored = new Promise((resolve) => document.getElementById('view').addEventListener('webglcontextrestored', resolve, { once: true }));
+    lose.restoreContext();
+    await restored;
+  });
+  await frames(page, 5);
+  const after = await areas(page, await page.locator('#view').screenshot(), 0.05);
+  // The dark theme's background again, not black, and the same large areas.
+  assert.deepEqual(after[0].rgb, [21, 23, 28]);
+  assert.deepEqual(after.map((a) => a.rgb), before.map((a) => a.rgb));
+  await page.close();
+});
+
+test('on a phone the view is full width and the panel folds under it', { skip }, async () => {
+  const page = await viewer.context.newPage();
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.goto(viewer.url + DEFAULT_HASH);
+  await page.waitForSelector('body[data-ready="true"]');
+  const box = await page.locator('#view').boundingBox();
+  assert.equal(Math.round(box.width), 390);
+  assert.ok(box.height >= 0.6 * 844, `view ${box.height} px high`);
+  assert.ok(!(await page.isVisible('#panel')));
+  await page.click('#panel-toggle');
+  assert.ok(await page.isVisible('#panel'));
+  const panel = await page.locator('#panel').boundingBox();
+  assert.ok(panel.y >= box.y + box.height - 1, 'the panel lies under the view');
+  assert.equal(await page.getAttribute('#panel-toggle', 'aria-expanded'), 'true');
+  await page.close();
+});
+
+test('the presets cut through the middle towards a facet, a 2-face, an edge and a vertex', { skip }, async () => {
+  const s = 1 / Math.sqrt(2);
+  const t = 1 / Math.sqrt(3);
+  // A hypercube and the tesseract: a facet lies along one axis, a square
+  // along two, an edge along three, a vertex along all four.
+  const tesseract = { cell: [1, 0, 0, 0], face: [s, s, 0, 0], edge: [t, t, t, 0], vertex: [0.5, 0.5, 0.5, 0.5] };
+  for (const hash of ['#p=1&n=3&point=0,0,0,2&normal=1,2,3,4', '#P=8-cell&point=0,0,0,1&normal=1,2,3,4']) {
+    const { page } = await loadPage(viewer.context, viewer.url, hash);
+    for (const [id, expected] of Object.entries(tesseract)) {
+      await page.click(`#preset-${id}`);
+      const { params, range } = await state(page);
+      const n = Math.hypot(...params.normal);
+      // Up to sign and the order of the axes.
+      const sorted = params.normal.map((x) => Math.abs(x / n)).sort((a, b) => b - a);
+      assert.ok(sorted.every((x, i) => Math.abs(x - expected[i]) < 1e-5), `${hash} ${id}: ${params.normal}`);
+      const offset = params.normal.reduce((sum, x, i) => sum + (x / n) * params.point[i], 0);
+      assert.ok(Math.abs(offset - (range.low + range.high) / 2) < 1e-5, `${hash} ${id}: offset ${offset}`);
+      assert.ok((await page.textContent('#cut-words')).includes('meets'), `${hash} ${id}`);
+    }
+    await page.close();
+  }
+});
+
+test('the address keeps the camera: a reload shows the same view', { skip }, async () => {
+  const cam = [4, 3, 9, 0.5, 0, 0];
+  const hash = `${DEFAULT_HASH}&lines=0&cam=${cam.join(',')}`;
+  const first = await loadPage(viewer.context, viewer.url, hash);
+  assert.deepEqual((await state(first.page)).params.cam, cam);
+  assert.equal(await hashOf(first.page), hash);
+  const picture = await first.page.locator('#view').screenshot();
+  // An orbit writes the new camera; that address shows the same picture.
+  await first.page.locator('#view').focus();
+  await first.page.keyboard.press('ArrowUp');
+  await frames(first.page);
+  const moved = await hashOf(first.page);
+  assert.notEqual(moved, hash);
+  const movedPicture = await first.page.locator('#view').screenshot();
+  const second = await loadPage(viewer.context, viewer.url, moved);
+  await frames(second.page);
+  assert.equal(await hashOf(second.page), moved);
+  assert.ok((await second.page.locator('#view').screenshot()).equals(movedPicture), 'the reloaded view differs');
+  assert.ok(!movedPicture.equals(picture));
+  await first.page.close();
+  await second.page.close();
+});
+
+test('the polytopes\' data is fetched only when a polytope is chosen', { skip }, async () => {
+  const page = await viewer.context.newPage();
+  const fetched = [];
+  page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
+  await page.goto(viewer.url + DEFAULT_HASH);
+  await page.waitForSelector('body[data-ready="true"]');
+  assert.ok(!fetched.some((name) => name.includes('polytopes')), fetched.join(' '));
+  await page.selectOption('#pack', '24-cell');
+  await page.waitForFunction(() => document.getElementById('command').textContent.startsWith('quorvel -P 24-cell'));
+  assert.equal(fetched.filter((name) => name.includes('polytopes')).length, 1);
+  await page.close();
+});
