@@ -389,7 +389,7 @@ PYBIND11_MODULE(quorvel, m) {
             }
             return py::make_tuple(range.from, range.to);
         },
-        "obj"_a, "normal"_a, "point"_a = py::make_tuple(0, 0, 0, 0),
+        "obj"_a, "normal"_a, py::kw_only(), "point"_a = py::make_tuple(0, 0, 0, 0),
         "(lo, hi): the offsets along the unit normal, from the point, over which the cut "
         "meets the object (as quorvel -R).");
 

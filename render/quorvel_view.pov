@@ -4,12 +4,17 @@
 // cells as spheres and cylinders, but no camera, no lights, neither of the
 // textures tx1 and tx2 and neither of the radii vert_rad and edge_rad.  This
 // file adds them, frames the camera on whatever the scene holds and draws it.
+// A scene written with quorvel -b declares the boxes of the section and of
+// the projected cells and the vertices of the section's hull: the camera is
+// then fitted to those in closed form, without tracing a ray.  Without -b it
+// is fitted by rays shot at the scene, which takes long for a big one.
 //
 // Use it directly, with the scene under the default name in the current
-// directory:
+// directory, and quorvel_colours.inc (written by the build, installed beside
+// this file) where POV-Ray finds it:
 //
-//     quorvel -o quorvel_scene.inc -n 2 0,0,0,0.5 1,1,1,1
-//     povray +I/path/to/quorvel_view.pov +Oslice.png +FN +W640 +H480 +A0.1 -D
+//     quorvel -b -o quorvel_scene.inc -n 2 0,0,0,0.5 1,1,1,1
+//     povray +I/path/to/quorvel_view.pov +L/path/to/build +Oslice.png +FN +W640 +H480 +A0.1 -D
 //
 // or from a scene of your own, which may #declare any setting below first
 // (with +L/path/to on POV-Ray's command line to find this file):

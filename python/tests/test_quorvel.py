@@ -223,6 +223,8 @@ def test_cut_range(quorvel_cli):
     obj = quorvel.packing("24-cells", width=3)
     done = quorvel_cli("-p", 2, "-R", operand(POINT), operand(NORMAL))
     assert quorvel.cut_range(obj, NORMAL, point=POINT) == tuple(map(float, done.stdout.split()))
+    with pytest.raises(TypeError):  # the point only by name: never taken for the normal
+        quorvel.cut_range(obj, POINT, NORMAL)
 
 
 def test_version_is_the_programs(quorvel_cli):

@@ -187,23 +187,16 @@ void write_scene(text_out& out, cut_walker& walker, const xform4& slice, const q
     write_pov_footer(out);
 }
 
-// The feed of the section solids' shells for the mesh writer: a walk near the
-// cut, in cell order, that hands on each crossed cell's section when it has
-// volume, in the material of its texture class or with -C its palette entry.
-// A facet that the cut shares with a neighbour has volume and so gives a
-// shell for each of the two cells.
+// The feed of the section solids' shells for the mesh writer: slice()'s walk
+// (for_each_section_shell), each shell in the material of its texture class
+// or with -C its palette entry.
 mesh_shell_feed section_shells(cut_walker& walker, const xform4& slice, const qv_opts& opts,
                                const object& what) {
     const bool printing = opts.mesh_scale != 1.0 || opts.mesh_gap != 0.0;
     return [&walker, &slice, &opts, &what, printing](const mesh_shell_visitor& visit) {
         std::vector<vector3> printed; // reused from shell to shell
-        walker.start(slice, true);
-        while (walker.next()) {
-            if (!walker.crossed())
-                continue;
-            const section_polyhedron& polyhedron = walker.polyhedron();
-            if (!polyhedron.has_volume)
-                continue;
+        for_each_section_shell(walker, slice, [&](cut_walker& cell) {
+            const section_polyhedron& polyhedron = cell.polyhedron();
             mesh_shell_view shell;
             if (printing)
                 print_shell(polyhedron, opts.mesh_scale, opts.mesh_gap, printed);
@@ -211,12 +204,11 @@ mesh_shell_feed section_shells(cut_walker& walker, const xform4& slice, const qv
             shell.vertex_count = polyhedron.vertices.size();
             shell.indices = polyhedron.face_indices;
             shell.starts = polyhedron.face_starts;
-            shell.material = opts.cell_colours
-                                 ? static_cast<int>(what.colour_index(walker.info().centre) %
-                                                    section_palette.size())
-                                 : walker.info().texture - 1;
+            shell.material = mesh_material_of(
+                opts.cell_colours ? mesh_colours::cells : mesh_colours::classes,
+                cell.info().texture, what.colour_index(cell.info().centre));
             visit(shell);
-        }
+        });
     };
 }
 

@@ -28,6 +28,18 @@ xform4 make_slice_transform(const vector4& given_point, const vector4& normal, b
     normalise(r);
 
     vector4 x1 = cross(r, n, e);
+    // A normal whose x, y, z lie along r's puts r in the plane of n and e,
+    // where it gives no direction. Then the axis of x, y and z farthest from
+    // that plane serves. (A normal along w needs none: its turn is by 0.)
+    if (!(length(x1) > 1e-6 * length(vector4(n.x, n.y, n.z, 0.0)))) {
+        for (int axis = 0; axis < 3; axis++) {
+            vector4 a(0.0, 0.0, 0.0, 0.0);
+            a[axis] = 1.0;
+            const vector4 candidate = cross(a, n, e);
+            if (length(candidate) > length(x1))
+                x1 = candidate;
+        }
+    }
     vector4 x2 = cross(x1, n, e);
 
     double c = dot(e, n);

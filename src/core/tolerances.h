@@ -67,6 +67,21 @@ struct section_tolerance {
     static constexpr section_tolerance for_radius(double radius) {
         return at_scale(radius / unit_radius);
     }
+
+    // These tolerances where the slice frame's coordinates come from numbers
+    // of up to this size (the object's and the cut point's coordinates):
+    // rounding moves a vertex on the cut by about 16 units in the last place
+    // of that size, and such a vertex still meets the cut with every vertex
+    // of its cell (within a cell's diameter, 2 unit_radius · scale). Within
+    // about 70 cells' sizes of the origin the tolerances are unchanged.
+    constexpr section_tolerance for_coordinates(double magnitude) const {
+        section_tolerance t = *this;
+        const double rounding = 16 * 2.220446049250313e-16 * magnitude;
+        const double product = rounding * (2 * unit_radius * scale);
+        if (product > t.crossing)
+            t.crossing = product;
+        return t;
+    }
 };
 
 } // namespace quorvel

@@ -6,12 +6,13 @@
 namespace quorvel {
 
 cut_walker::cut_walker(cell_source& source, const section_tolerance& tolerance)
-    : source_(&source), tolerance_(tolerance) {
+    : source_(&source), tolerance_(tolerance), frame_tolerance_(tolerance) {
     read_topology();
 }
 
 cut_walker::cut_walker(std::unique_ptr<cell_source> source, const section_tolerance& tolerance)
-    : owned_(std::move(source)), source_(owned_.get()), tolerance_(tolerance) {
+    : owned_(std::move(source)), source_(owned_.get()), tolerance_(tolerance),
+      frame_tolerance_(tolerance) {
     read_topology();
 }
 
@@ -27,14 +28,23 @@ void cut_walker::read_topology() {
 
 void cut_walker::start(const xform4& slice, bool near_cut) {
     slice_ = slice;
-    if (near_cut) {
-        vector4 low, high;
-        source_->bounds(low, high);
-        const double extent = std::fmax(axis_support(low), axis_support(high));
-        source_->keep_near(near_cut_plane(slice, extent, tolerance_));
-    } else {
-        source_->keep_near(std::nullopt);
+    // The size of the numbers the frame's coordinates come from: the cells'
+    // box and the translation, which is the cut point turned.
+    vector4 low, high;
+    source_->bounds(low, high);
+    double magnitude = 0.0, shift = 0.0;
+    for (int axis = 0; axis < 4; axis++) {
+        magnitude = std::fmax(magnitude, std::fmax(std::fabs(low[axis]), std::fabs(high[axis])));
+        shift = std::fmax(shift, std::fabs(slice.at(axis, 4)));
     }
+    frame_tolerance_ = tolerance_.for_coordinates(2 * (magnitude + shift));
+    // The near walk keeps every cell that the crossing test, with the same
+    // tolerance, could call crossed.
+    if (near_cut)
+        source_->keep_near(
+            near_cut_plane(slice, std::fmax(axis_support(low), axis_support(high)), frame_tolerance_));
+    else
+        source_->keep_near(std::nullopt);
     source_->restart();
     cell_number_ = 0;
 }
@@ -50,7 +60,7 @@ bool cut_walker::next() {
     cell_number_ = info_.number;
     for (vector4& v : verts_)
         v = apply(slice_, v);
-    crossed_ = cell_is_crossed(verts_, tolerance_);
+    crossed_ = cell_is_crossed(verts_, frame_tolerance_);
     return true;
 }
 
@@ -69,7 +79,7 @@ const plane_list& cut_walker::planes() {
         planes_.clear();
         without_normal_ = crossed_ ? section_planes(verts_, topology_.vertex_sets,
                                                      apply(slice_, info_.centre), planes_,
-                                                     tolerance_)
+                                                     frame_tolerance_)
                                    : 0;
         have_planes_ = true;
     }
@@ -84,7 +94,7 @@ std::size_t cut_walker::planes_without_normal() {
 const section_polyhedron& cut_walker::polyhedron() {
     if (!have_polyhedron_) {
         if (crossed_)
-            cell_section(verts_, topology_, polyhedron_, tolerance_);
+            cell_section(verts_, topology_, polyhedron_, frame_tolerance_);
         else
             polyhedron_.clear();
         have_polyhedron_ = true;

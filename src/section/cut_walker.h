@@ -44,7 +44,11 @@ class cut_walker {
     cell_source& source() { return *source_; }
     const cell_topology& topology() const { return topology_; }
     std::uint64_t cell_count() const { return source_->cell_count(); }
+    // The tolerances of the object's size, and those of the current walk,
+    // which also allow for the rounding of the frame's coordinates far from
+    // the origin (section_tolerance::for_coordinates).
     const section_tolerance& tolerance() const { return tolerance_; }
+    const section_tolerance& frame_tolerance() const { return frame_tolerance_; }
 
     // Goes back to before cell 0 of a walk through the transform. Near the
     // cut, the walk visits only the cells that may be crossed (for the
@@ -79,7 +83,7 @@ class cut_walker {
 
     std::unique_ptr<cell_source> owned_;
     cell_source* source_;
-    section_tolerance tolerance_;
+    section_tolerance tolerance_, frame_tolerance_;
     cell_topology topology_;
     xform4 slice_;
 

@@ -101,9 +101,20 @@ facet_vertex_sets make_facet_vertex_sets(const facet_list& facets) {
 std::size_t section_planes(const vertex_list& verts, const facet_vertex_sets& facets,
                            const vector4& centre, plane_list& planes,
                            const section_tolerance& tolerance) {
+    double reach = 0.0; // the largest |w|
+    for (const vector4& v : verts)
+        reach = std::fmax(reach, std::fabs(v.w));
+    // A facet whose vertices all lie on w = 0 by the section polyhedron's rule
+    // lies in the cut, however rounding has tilted it: its neighbours bound
+    // the section there, as its polyhedron has it.
+    auto lies_in_cut = [&](const std::vector<int>& set) {
+        return std::all_of(set.begin(), set.end(), [&](int v) {
+            return meets_hyperplane(std::fabs(verts[v].w), reach, tolerance);
+        });
+    };
     std::size_t without_normal = 0;
     for (const auto& set : facets)
-        if (facet_is_cut(verts, set, tolerance) &&
+        if (facet_is_cut(verts, set, tolerance) && !lies_in_cut(set) &&
             !vertex_set_plane(planes, verts, set, centre, tolerance))
             without_normal++;
     return without_normal;

@@ -3,6 +3,7 @@
 #include "../core/error.h"
 #include "../core/slice_frame.h"
 #include "../geom/mesh_writer.h"
+#include "../geom/section_colours.h"
 #include "../geom/shell_mesh.h"
 
 #include <cmath>
@@ -134,12 +135,25 @@ section slice(const object& what, const cut& where) {
     if (!walk_is_finite(walker, transform))
         throw error("coordinates too large for the slice", "point");
     section s;
-    walker.start(transform, true);
-    while (walker.next())
-        if (walker.crossed())
-            s.add(walker.cell_number(), walker.info().texture,
-                  what.colour_index(walker.info().centre), walker.polyhedron());
+    for_each_section_shell(walker, transform, [&](cut_walker& cell) {
+        s.add(cell.cell_number(), cell.info().texture, what.colour_index(cell.info().centre),
+              cell.polyhedron());
+    });
     return s;
+}
+
+void for_each_section_shell(cut_walker& walker, const xform4& slice,
+                            const std::function<void(cut_walker&)>& visit) {
+    walker.start(slice, true);
+    while (walker.next())
+        if (walker.crossed() && walker.polyhedron().has_volume)
+            visit(walker);
+}
+
+int mesh_material_of(mesh_colours colours, int texture_class, std::size_t colour_index) {
+    if (colours == mesh_colours::classes)
+        return texture_class - 1;
+    return static_cast<int>(colour_index % section_palette.size());
 }
 
 void write_mesh_file(const std::string& path, const section& s, mesh_colours colours,
@@ -147,14 +161,13 @@ void write_mesh_file(const std::string& path, const section& s, mesh_colours col
     const mesh_format_result format = mesh_format_of(path);
     if (!format.ok())
         throw error(format.error, "S");
-    const bool by_class = colours == mesh_colours::classes;
-    const std::vector<mesh_material> materials = by_class ? class_materials() : palette_materials();
+    const std::vector<mesh_material> materials =
+        colours == mesh_colours::classes ? class_materials() : palette_materials();
     std::vector<mesh_shell> shells;
     shells.reserve(s.shells.size());
     for (const section_shell& shell : s.shells)
         shells.push_back({shell.first_vertex, shell.first_face,
-                          by_class ? shell.texture_class - 1
-                                   : static_cast<int>(shell.colour_index % materials.size())});
+                          mesh_material_of(colours, shell.texture_class, shell.colour_index)});
     mesh_view view(s, shells, materials);
     view.title = stl_header;
     const mesh_write_result written = write_mesh_file(path, view);

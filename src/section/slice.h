@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -81,9 +82,21 @@ section slice(const object& what, const cut& where);
 // points and the planes of the crossed ones. The source is left restarted.
 bool walk_is_finite(cut_walker& walker, const xform4& slice);
 
+// The section solids as shells, the one walk behind slice() and the command
+// line's -S: walks near the cut and calls visit(walker) for every crossed
+// cell, in cell order, whose section polyhedron has volume. A facet that the
+// cut shares with a neighbour has volume and so gives a shell for each of the
+// two cells; a vertex, an edge or a face that the cut only touches gives none.
+void for_each_section_shell(cut_walker& walker, const xform4& slice,
+                            const std::function<void(cut_walker&)>& visit);
+
 // The colours of a mesh file: the two texture classes ("tx1", "tx2"), or the
 // per-cell palette ("colour1", ...) by each shell's colour index.
 enum class mesh_colours { classes, cells };
+
+// A shell's material in a mesh file of those colours (class_materials() or
+// palette_materials(), geom/shell_mesh.h).
+int mesh_material_of(mesh_colours colours, int texture_class, std::size_t colour_index);
 
 // Writes the section to the file, in the format of its extension (.off, .obj
 // with its .mtl beside it, .stl, .glb; geom/mesh_writer.h), the bytes of -S.

@@ -167,10 +167,10 @@ expected_section section_of(const ideal_polytope& p, const placement& at, const 
                 above = above || zeta[k].w > c;
                 below = below || zeta[k].w < c;
             }
-        const double a_length = length3(a);
+        const double a_length = length(a);
         if (above && below) {
             const vector3 n = a * (1 / a_length);
-            e.planes.push_back({n, (at.scale * b + dot3(a, vector3(shift.x, shift.y, shift.z))) / a_length});
+            e.planes.push_back({n, (at.scale * b + dot(a, vector3(shift.x, shift.y, shift.z))) / a_length});
         }
         if (a_length > 1e-12)
             clip(s, a * (1 / a_length), b / a_length);
@@ -231,7 +231,7 @@ double shell_volume(const col_geom_v& g) {
     const auto& v = g.verts();
     for (const std::vector<int>& f : g.faces())
         for (std::size_t i = 1; i + 1 < f.size(); i++)
-            total += dot3(v[f[0]] - v[0], cross3(v[f[i]] - v[0], v[f[i + 1]] - v[0])) / 6;
+            total += dot(v[f[0]] - v[0], cross(v[f[i]] - v[0], v[f[i + 1]] - v[0])) / 6;
     return total;
 }
 
@@ -274,7 +274,7 @@ void expect_outputs(const temp_dir& dir, std::vector<std::string> args, const ve
     for (const vector3& want : e.vertices) {
         double nearest = INFINITY;
         for (const vector3& got : mesh.verts())
-            nearest = std::fmin(nearest, length3(got - want));
+            nearest = std::fmin(nearest, length(got - want));
         EXPECT_LT(nearest, rounding);
     }
     EXPECT_NEAR(shell_volume(mesh), e.volume, 1e-9 * e.volume + 30 * rounding * size * size);
@@ -398,4 +398,35 @@ TEST(scale_run, cuts_a_millionth_from_a_vertex) {
             expect_outputs(dir, {"-P", "points.txt"}, point, normal, e, scale, 0);
         }
     }
+}
+
+// The cut through a facet of the turned tesseract, far away: the section is
+// that cube of side 2 · size, centred on the cut point, however rounding has
+// tilted the facet against the cut; the facet itself bounds nothing.
+TEST(scale_run, cuts_through_a_facet_far_away) {
+    temp_dir dir;
+    const ideal_polytope p = eight_cell();
+    std::mt19937 random(8);
+    for (double scale : {1e-5, 1.0, 1e5})
+        for (double offset : {0.0, 1e4, 1e8}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " offset " << offset);
+            const placement at{scale, random_turn(random),
+                               vector4(0.3, -0.5, 0.7, 0.2) * (offset * scale)};
+            write_points(dir.file("points.txt"), p, at, 17);
+            const vector4 normal = times(at.turn, vector4(0, 0, 0, 1));
+            const program_result run =
+                run_program({"-P", "points.txt", "-S", "cut.off", "--",
+                             coordinates(at.origin + normal * scale), coordinates(normal)},
+                            {}, dir.path());
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            const std::vector<plane3> planes = scene_planes(run.out);
+            ASSERT_EQ(planes.size(), 6u);
+            for (const plane3& plane : planes)
+                EXPECT_NEAR(plane.d, scale, 6e-6 * scale);
+            char msg[msg_buf_size];
+            const col_geom_v mesh = read_geom_file(dir.file("cut.off"), msg);
+            EXPECT_EQ(mesh.verts().size(), 8u);
+            EXPECT_NEAR(shell_volume(mesh), 8 * scale * scale * scale, 1e-6 * scale * scale * scale);
+        }
 }

@@ -83,3 +83,32 @@ TEST(slice_transform, carries_the_point_to_the_origin) {
         EXPECT_NEAR(image.x * image.x + image.y * image.y + image.z * image.z, 0, 1e-14);
     }
 }
+
+// Normals whose x, y and z lie along the transform's own auxiliary direction,
+// (-117, 386, 277) (any w): the hyperplane still goes onto w = 0 and the
+// linear part stays a rotation.
+TEST(slice_transform, normals_along_the_auxiliary_direction) {
+    for (vector4 normal : {vector4(-117, 386, 277, 0), vector4(-117, 386, 277, 415),
+                           vector4(117, -386, -277, -3), vector4(-117e-3, 386e-3, 277e-3, 1e-9)}) {
+        SCOPED_TRACE(testing::Message() << normal.x << "," << normal.y << "," << normal.z << ","
+                                        << normal.w);
+        const xform4 m = make_slice_transform(vector4(0, 0, 0, 0), normal, false);
+        vector4 n = normal;
+        normalise(n);
+        const vector4 image = apply(m, n);
+        EXPECT_NEAR(image.w, 1, 1e-12);
+        EXPECT_NEAR(length(image), 1, 1e-12);
+        // A point of the hyperplane stays on w = 0.
+        const vector4 in_plane(386, 117, 0, 0);
+        EXPECT_NEAR(dot(in_plane, n), 0, 1e-12);
+        EXPECT_NEAR(apply(m, in_plane).w, 0, 1e-9);
+        for (int r = 0; r < 4; r++)
+            for (int c = 0; c < 4; c++) {
+                double sum = 0;
+                for (int k = 0; k < 4; k++)
+                    sum += m.at(r, k) * m.at(c, k);
+                EXPECT_NEAR(sum, r == c ? 1 : 0, 1e-12) << r << " " << c;
+            }
+    }
+}
+

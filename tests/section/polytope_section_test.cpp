@@ -278,9 +278,9 @@ TEST(polytope_section, volumes_of_tilted_cuts_of_uniform_polytopes) {
         std::vector<half_space> inequalities;
         double reach;
     } cases[] = {
-        {"x4x3o3o", truncated_tesseract, 3},
-        {"x5o x7o", duoprism, 2.5},
-        {"o3x3o5o", rectified_600, 6},
+        {"x4x3o3o", truncated_tesseract, 2},
+        {"x5o x7o", duoprism, 1.2},
+        {"o3x3o5o", rectified_600, 4},
     };
     std::mt19937 random(20);
     for (const auto& c : cases) {
@@ -290,13 +290,13 @@ TEST(polytope_section, volumes_of_tilted_cuts_of_uniform_polytopes) {
         ASSERT_EQ(p->error, "");
         const vector4 centre = vertex_centroid(p->value.vertices);
         int with_volume = 0;
-        for (int trial = 0; trial < 6; trial++) {
+        for (int trial = 0; trial < 8; trial++) {
             const xform4 m = random_cut(random, c.reach);
             const double expected = volume(inequality_section(c.inequalities, m));
             const double got = volume(library_section(p->value.vertices, p->value.facets, centre, m));
             EXPECT_NEAR(got, expected, 1e-9 * std::fmax(1, expected)) << trial;
             with_volume += expected > 1;
         }
-        EXPECT_GE(with_volume, 4);
+        EXPECT_GE(with_volume, 6);
     }
 }

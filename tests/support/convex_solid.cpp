@@ -5,8 +5,6 @@
 
 namespace quorvel::test {
 
-double length3(const vector3& a) { return std::sqrt(dot3(a, a)); }
-
 solid3 cube(double half) {
     solid3 s;
     for (int axis = 0; axis < 3; axis++)
@@ -36,7 +34,7 @@ void clip(solid3& s, const vector3& normal, double offset) {
         for (std::size_t i = 0; i < f.points.size(); i++) {
             const vector3& p = f.points[i];
             const vector3& q = f.points[(i + 1) % f.points.size()];
-            const double dp = dot3(normal, p) - offset, dq = dot3(normal, q) - offset;
+            const double dp = dot(normal, p) - offset, dq = dot(normal, q) - offset;
             all_on = all_on && std::fabs(dp) <= on;
             if (dp <= on)
                 g.points.push_back(p);
@@ -55,18 +53,18 @@ void clip(solid3& s, const vector3& normal, double offset) {
     std::vector<vector3> cap;
     for (const vector3& p : cut)
         if (std::none_of(cap.begin(), cap.end(),
-                         [&](const vector3& q) { return length3(p - q) < 1e-12; }))
+                         [&](const vector3& q) { return length(p - q) < 1e-12; }))
             cap.push_back(p);
     if (cap.size() >= 3) {
         vector3 centre;
         for (const vector3& p : cap)
             centre = centre + p * (1.0 / cap.size());
         vector3 u = cap[0] - centre;
-        u = u * (1 / length3(u));
-        const vector3 v = cross3(normal, u);
+        u = u * (1 / length(u));
+        const vector3 v = cross(normal, u);
         std::sort(cap.begin(), cap.end(), [&](const vector3& a, const vector3& b) {
-            return std::atan2(dot3(a - centre, v), dot3(a - centre, u)) <
-                   std::atan2(dot3(b - centre, v), dot3(b - centre, u));
+            return std::atan2(dot(a - centre, v), dot(a - centre, u)) <
+                   std::atan2(dot(b - centre, v), dot(b - centre, u));
         });
         kept.push_back({cap, normal});
     }
@@ -78,8 +76,8 @@ double volume(const solid3& s) {
     for (const face3& f : s) {
         vector3 twice_area;
         for (std::size_t i = 1; i + 1 < f.points.size(); i++)
-            twice_area = twice_area + cross3(f.points[i] - f.points[0], f.points[i + 1] - f.points[0]);
-        total += dot3(f.normal, f.points[0]) * length3(twice_area) / 2;
+            twice_area = twice_area + cross(f.points[i] - f.points[0], f.points[i + 1] - f.points[0]);
+        total += dot(f.normal, f.points[0]) * length(twice_area) / 2;
     }
     return total / 3;
 }
@@ -89,7 +87,7 @@ std::vector<vector3> corners(const solid3& s) {
     for (const face3& f : s)
         for (const vector3& p : f.points)
             if (std::none_of(points.begin(), points.end(),
-                             [&](const vector3& q) { return length3(p - q) < 1e-9; }))
+                             [&](const vector3& q) { return length(p - q) < 1e-9; }))
                 points.push_back(p);
     return points;
 }

@@ -8,12 +8,6 @@
 
 namespace quorvel::test {
 
-inline vector3 cross3(const vector3& a, const vector3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline double dot3(const vector3& a, const vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double length3(const vector3& a);
-
 // A convex polyhedron as its faces, each a cycle of points with the face's
 // outward unit normal.
 struct face3 {

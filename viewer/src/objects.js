@@ -1,26 +1,32 @@
 // The objects the viewer offers, in menu order: the packings, one entry per
-// pack type, then the built-in polytopes, each sliced alone.
-//
+// row of the library's packing table, then the built-in polytopes, each sliced
+// alone. The lists come from the library at build time (objects-table.js,
+// which tools/viewer writes with viewer/wasm/polytope_table --objects); only
+// the menu labels live here.
+import { PACKINGS, POLYTOPE_NAMES } from './objects-table.js';
+
+const LABELS = {
+  hypercubes: 'Hypercubes',
+  pair: 'The pair (two 24-cells)',
+  '8-cell': '8-cell, tesseract (one polytope)',
+};
+
 // A packing's pack type is the number that quorvel's -p takes and the
 // module's packing choice; name is the word in messages; label the menu text.
-export const PACK_TYPES = [
-  { packType: 1, name: 'hypercubes', label: 'Hypercubes' },
-  { packType: 2, name: '24-cells', label: '24-cells' },
-  { packType: 3, name: 'pair', label: 'The pair (two 24-cells)' },
-  { packType: 4, name: '16-cells', label: '16-cells' },
-];
+export const PACK_TYPES = PACKINGS.map(({ packType, name }) => ({
+  packType,
+  name,
+  label: LABELS[name] ?? name,
+}));
 
 // A polytope's name is the word that quorvel's -P takes and the key of its
 // vertices and facets in polytopes.json, which the library's hull writes
 // (viewer/wasm/polytope_table.cpp); aliases are other names -P takes for it.
-export const POLYTOPES = [
-  { name: '5-cell', label: '5-cell (one polytope)' },
-  { name: '8-cell', label: '8-cell, tesseract (one polytope)', aliases: ['tesseract'] },
-  { name: '16-cell', label: '16-cell (one polytope)' },
-  { name: '24-cell', label: '24-cell (one polytope)' },
-  { name: '120-cell', label: '120-cell (one polytope)' },
-  { name: '600-cell', label: '600-cell (one polytope)' },
-];
+export const POLYTOPES = POLYTOPE_NAMES.map(({ name, aliases }) => ({
+  name,
+  label: LABELS[name] ?? `${name} (one polytope)`,
+  ...(aliases.length > 0 ? { aliases } : {}),
+}));
 
 export const WIDTH_MIN = 1;
 export const WIDTH_MAX = 10;

@@ -4,12 +4,19 @@
 // with a facet as its polygons and a polygon as vertex indices in cyclic
 // order. Numbers have 17 significant digits, so they read back exactly.
 //   polytope_table > polytopes.json
+// With --objects it writes instead the viewer's object list as a JavaScript
+// module: PACKINGS, the rows of the packing table in order with the number
+// that -p and the module take (the row's place from 1), and POLYTOPE_NAMES,
+// the built-in polytopes, a name whose vertices are an earlier name's being
+// that one's alias.
+//   polytope_table --objects > viewer/src/objects-table.js
 // With --uniform DIR it writes the uniform polytopes of `-P list` instead,
 // one file a polytope, DIR/NAME.json (the name's spaces as '-'), each as the
 // value above, and DIR/index.json: [{"family", "name", "diagram", "file"}, ...]
 // in the listing's order, names of one polytope sharing its file.
 //   polytope_table --uniform public/uniform
 
+#include "cells/object.h"
 #include "cells/polytope.h"
 #include "cells/uniform_polytope.h"
 
@@ -82,9 +89,51 @@ int write_uniform(const std::string& dir) {
     return std::fclose(index) == 0 && ok ? 0 : 1;
 }
 
+bool same_points(const vertex_list& a, const vertex_list& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const vector4& p, const vector4& q) {
+        return p.x == q.x && p.y == q.y && p.z == q.z && p.w == q.w;
+    });
+}
+
+// The packings and the built-in polytopes, in the library's order.
+int write_objects() {
+    std::printf("// Written by viewer/wasm/polytope_table --objects from the library's tables.\n");
+    std::printf("export const PACKINGS = [");
+    const std::span<const packing_descriptor> packings = packing_table();
+    for (std::size_t k = 0; k < packings.size(); k++)
+        std::printf("%s\n  { packType: %zu, name: '%.*s' }", k ? "," : "", k + 1,
+                    static_cast<int>(packings[k].name.size()), packings[k].name.data());
+    std::printf(",\n];\nexport const POLYTOPE_NAMES = [");
+    const std::span<const std::string_view> names = builtin_polytope_names();
+    bool first = true;
+    for (std::size_t k = 0; k < names.size(); k++) {
+        const vertex_list vertices = builtin_polytope_vertices(names[k]);
+        bool alias = false;
+        for (std::size_t j = 0; j < k && !alias; j++)
+            alias = same_points(builtin_polytope_vertices(names[j]), vertices);
+        if (alias)
+            continue;
+        std::printf("%s\n  { name: '%.*s', aliases: [", first ? "" : ",",
+                    static_cast<int>(names[k].size()), names[k].data());
+        bool first_alias = true;
+        for (std::size_t j = k + 1; j < names.size(); j++)
+            if (same_points(builtin_polytope_vertices(names[j]), vertices)) {
+                std::printf("%s'%.*s'", first_alias ? "" : ", ", static_cast<int>(names[j].size()),
+                            names[j].data());
+                first_alias = false;
+            }
+        std::printf("] }");
+        first = false;
+    }
+    std::printf(",\n];\n");
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 2 && std::string(argv[1]) == "--objects")
+        return write_objects();
     if (argc == 3 && std::string(argv[1]) == "--uniform")
         return write_uniform(argv[2]);
     std::printf("{");
