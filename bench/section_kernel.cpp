@@ -53,6 +53,23 @@ int main(int argc, char** argv) {
         const auto end = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double, std::micro>(end - begin).count());
     }
+    // A whole update as the viewer makes it without the projected cells: the
+    // walk near the cut with each crossed cell's section.
+    double update = 1e300;
+    std::size_t kept = 0;
+    for (int r = 0; r < rounds; r++) {
+        const auto begin = std::chrono::steady_clock::now();
+        walker.start(make_slice_transform(point, normal, false), true);
+        while (walker.next())
+            if (walker.crossed())
+                kept += walker.polyhedron().has_volume;
+        update = std::min(update, std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - begin)
+                                      .count());
+    }
+    std::printf("an update without the projected cells (the walk near the cut and %zu "
+                "sections): %.3f ms\n",
+                kept / static_cast<std::size_t>(std::max(rounds, 1)), update);
     std::printf("pack type %d, width %d: %zu crossed cells, %zu shells, %zu faces: "
                 "%.3f us per shell (fastest of %d rounds)\n",
                 pack_type, width, crossed.size(), shells, faces, best / std::max<std::size_t>(shells, 1),

@@ -145,6 +145,8 @@ scan_quorvel_args() {
                 fi
                 [ "$c" != o ] ||
                     usage_error "quorvel's option --output cannot be used here: $prog needs the scene on standard output"
+                [ "$c" != N ] ||
+                    usage_error "quorvel's option --no-scene cannot be used here: it writes no scene"
                 if [ "$c" = p ]; then
                     if [[ $a == *=* ]]; then qv_pack_type=${a#*=}; else qv_pack_type=${value[0]-}; fi
                 fi
@@ -168,6 +170,12 @@ scan_quorvel_args() {
                         [[ $c == [OS] ]] || qv_range_words+=("$kept$c" "$rest")
                         kept=-
                         rest=
+                    elif [ "$c" = N ]; then
+                        # quorvel's -N writes no scene; the script's own -N
+                        # (quorvel-animate's frames) belongs before the name.
+                        [[ $own_letters != *N* ]] ||
+                            usage_error "-N is an option of $prog: it goes before the $picture_kind's name"
+                        usage_error "quorvel's option -N cannot be used here: it writes no scene"
                     elif [[ $qv_flag_letters != *"$c"* ]]; then
                         # quorvel stops at the first letter it does not
                         # know (in -1e-3,0,0,0 the 1, not the e).
@@ -191,13 +199,6 @@ scan_quorvel_args() {
     done
     if [[ $qv_letters == *R* ]]; then
         usage_error "quorvel's option -R cannot be used here: it writes no scene"
-    fi
-    # quorvel's -N writes no scene either; where the script has a -N of its
-    # own, that one was surely meant.
-    if [[ $qv_letters == *N* ]]; then
-        [[ $own_letters != *N* ]] ||
-            usage_error "-N is an option of $prog: it goes before the $picture_kind's name"
-        usage_error "quorvel's option -N cannot be used here: it writes no scene"
     fi
 }
 

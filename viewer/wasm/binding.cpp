@@ -72,9 +72,9 @@ void put(std::vector<float>& out, const vector3& v) {
     out.push_back(static_cast<float>(v.z));
 }
 
-// Appends the section's faces as triangle fans, each with its face's normal
-// (the buffers grow once by the section's corners, which are then written in
-// place), and with edges the sides of its faces.
+// Appends the section's faces as triangle fans, each with its face's normal,
+// and with edges the sides of its faces: the buffers grow once by the
+// section's corners, which are then written in place.
 void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool edges) {
     const std::vector<vector3>& v = section.vertices;
     std::size_t corners = 0;
