@@ -130,7 +130,8 @@ export async function loadUniform(key) {
 }
 
 // Makes key a choice of the object menu when it is not one yet: a diagram
-// chosen in the diagram field or the address goes under "Diagrams".
+// chosen in the diagram field or the address goes under "Diagrams", with the
+// name of its polytope when the listing has one.
 export function offerInMenu(select, key) {
   if (!key || [...select.options].some((option) => option.value === key)) return;
   let group = select.querySelector('optgroup[data-diagrams]');
@@ -140,5 +141,6 @@ export function offerInMenu(select, key) {
     group.dataset.diagrams = '';
     select.append(group);
   }
-  group.append(new Option(key, key));
+  const named = UNIFORM.find((row) => row.file === DIAGRAMS[key] && row.name !== key);
+  group.append(new Option(named ? `${key} (${named.name})` : key, key));
 }

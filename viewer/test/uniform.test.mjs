@@ -118,6 +118,7 @@ test('the page: P= takes a diagram, the menu has the families, the diagram field
   const { page, messages } = await loadPage(viewer.context, viewer.url, '#P=x3x3o5o&point=0,0,0,0&normal=1,2,3,4');
   try {
     assert.equal(await page.textContent('#command'), 'quorvel -P x3x3o5o 0,0,0,0 1,2,3,4');
+    assert.equal(await page.$eval('#pack', (s) => s.selectedOptions[0].textContent), 'x3x3o5o (truncated 600-cell)');
     assert.equal(Number(await page.textContent('#cut-count')), shellsWritten('x3x3o5o', [0, 0, 0, 0], [1, 2, 3, 4], dir));
     const groups = await page.$$eval('#pack optgroup', (list) => list.map((g) => [g.label, g.children.length]));
     assert.deepEqual(groups.slice(0, 5).map(([label]) => label),
