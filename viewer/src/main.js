@@ -561,10 +561,10 @@ async function start() {
   // A diagram or a uniform polytope's name, typed: chosen in the object menu.
   $('diagram').addEventListener('change', () => {
     const text = $('diagram').value.trim();
-    const result = readUniform(text) ?? { error: `'${text}' is not a uniform polytope's name or diagram` };
+    const result = text === '' ? {} : readUniform(text) ?? { error: `'${text}' is not a uniform polytope's name or diagram` };
     $('diagram-error').textContent = result.error ?? '';
     $('diagram').classList.toggle('bad', Boolean(result.error));
-    if (result.error) return;
+    if (!result.value) return;
     offerInMenu(fields.pack, result.value);
     fields.pack.value = result.value;
     applyFields('pack');
