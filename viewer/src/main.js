@@ -651,6 +651,10 @@ window.quorvelViewer = {
   redraw() {
     view.requestRender();
   },
+  // The three.js view, for the tests that measure its pixels.
+  get view() {
+    return view;
+  },
   // The camera as cam= takes it.
   cameraState() {
     return view.cameraState();

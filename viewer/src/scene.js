@@ -3,9 +3,9 @@
 // are reused from update to update and grow only when a section outgrows
 // them; the lights, the background, the axes gizmo and the camera.
 import {
-  Box3, BufferAttribute, BufferGeometry, DirectionalLight, DoubleSide, DynamicDrawUsage, HemisphereLight,
-  LineBasicMaterial, LineSegments, MathUtils, Mesh, MeshLambertMaterial, PerspectiveCamera, Scene, Vector3,
-  WebGLRenderer,
+  Box3, BufferAttribute, BufferGeometry, Color, DirectionalLight, DoubleSide, DynamicDrawUsage, HemisphereLight,
+  LineBasicMaterial, LineSegments, MathUtils, Mesh, MeshBasicMaterial, MeshLambertMaterial, PerspectiveCamera, Scene,
+  Vector2, Vector3, WebGLRenderTarget, WebGLRenderer,
 } from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
 
@@ -81,18 +81,20 @@ export class SectionScene {
     this.onCameraMoved = null;
     this.controls.addEventListener('end', () => this.onCameraMoved?.(this.cameraState()));
 
-    // Sky light from above, a key light from the left of the camera and a
-    // rim light from behind on the right: faces that turn differently differ
-    // clearly in brightness (faces of a tesseract's tetrahedral and
-    // octahedral sections by 1.7:1 or more in luminance).
-    this.scene.add(new HemisphereLight(0xffffff, 0x101018, 1.45));
-    const key = new DirectionalLight(0xffffff, 2.2);
-    key.position.set(-1, -0.2, 0.4);
-    const rim = new DirectionalLight(0xdde8ff, 0.9);
-    rim.position.set(1, -0.3, -0.4);
+    // A dim sky light, a strong key light from the lower left of the view, a
+    // fill from below and a weak light from the right: faces that turn
+    // differently differ clearly in brightness (see doc/viewer.md for the
+    // measured ratios of adjacent faces).
+    this.scene.add(new HemisphereLight(0xffffff, 0x101018, 0.3));
+    const key = new DirectionalLight(0xffffff, 3.2);
+    key.position.set(-0.4, -0.45, 0.25);
+    const fill = new DirectionalLight(0xffffff, 1.25);
+    fill.position.set(-0.45, -0.9, 0.65);
+    const rim = new DirectionalLight(0xdde8ff, 0.12);
+    rim.position.set(1, -0.05, 0.5);
     // Their targets ride with the camera too, so they light from fixed
     // directions of the view.
-    this.camera.add(key, key.target, rim, rim.target);
+    this.camera.add(key, key.target, fill, fill.target, rim, rim.target);
     this.scene.add(this.camera);
 
     this.section = new ReusedGeometry(['position', 'normal', 'color']);
@@ -351,5 +353,39 @@ export class SectionScene {
   // Renders at once, for timing: the GPU work of an update is then done.
   renderNow() {
     this.renderer.render(this.scene, this.camera);
+  }
+
+  // The view's pixels twice, bottom row first, for measuring how the lights
+  // tell the faces apart: as drawn, and with each corner of the section in
+  // the colour that ids gives it (three bytes a corner), unlit and without
+  // antialiasing, so that every pixel names the face it shows.
+  pixelsWithIds(ids) {
+    const { x: width, y: height } = this.renderer.getDrawingBufferSize(new Vector2());
+    const gl = this.renderer.getContext();
+    this.renderNow();
+    const lit = new Uint8Array(width * height * 4);
+    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, lit);
+    const geometry = new BufferGeometry();
+    // Copies: disposing of a geometry frees its attributes' GPU buffers.
+    const positions = this.section.geometry.getAttribute('position').array.slice(0, this.section.count * 3);
+    geometry.setAttribute('position', new BufferAttribute(positions, 3));
+    geometry.setAttribute('color', new BufferAttribute(Float32Array.from(ids, (b) => b / 255), 3));
+    geometry.setDrawRange(0, this.section.count);
+    const material = new MeshBasicMaterial({ vertexColors: true, side: DoubleSide });
+    const flat = new Scene();
+    flat.add(new Mesh(geometry, material));
+    const target = new WebGLRenderTarget(width, height);
+    const clear = this.renderer.getClearColor(new Color());
+    this.renderer.setClearColor(0x000000);
+    this.renderer.setRenderTarget(target);
+    this.renderer.render(flat, this.camera);
+    const named = new Uint8Array(width * height * 4);
+    this.renderer.readRenderTargetPixels(target, 0, 0, width, height, named);
+    this.renderer.setRenderTarget(null);
+    this.renderer.setClearColor(clear);
+    target.dispose();
+    material.dispose();
+    geometry.dispose();
+    return { width, height, lit, named };
   }
 }

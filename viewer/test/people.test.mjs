@@ -6,6 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { findChromium, loadPage, openViewer } from './browser.mjs';
+import { measure, openSection, summary } from './contrast.mjs';
 
 const skip = !process.env.QUORVEL_VIEWER_DIST || !findChromium();
 const DEFAULT_HASH = '#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4';
@@ -231,6 +232,30 @@ test('adjacent faces differ in luminance by 1.5:1 or more', { skip }, async () =
     assert.deepEqual(background.rgb, [255, 255, 255], hash);
     const ratio = (Math.max(first.luminance, second.luminance) + 0.05) / (Math.min(first.luminance, second.luminance) + 0.05);
     assert.ok(ratio >= 1.5, `${hash}: ${ratio.toFixed(2)}:1 between ${first.rgb} and ${second.rgb}`);
+    await page.close();
+  }
+});
+
+test('the lights part every pair of faces that meet along an edge', { skip }, async () => {
+  // [section, its least number of such pairs seen, least share of them at
+  // 1.5:1 or more, least ratio]. Of the 24-cells' pairs some lie at equal
+  // angles to the lights, and no light parts those.
+  const cases = [
+    ['#P=8-cell&point=0,0,0,3&normal=1,1,1,1', 1, 1, 1.7],
+    // The truncated tetrahedron, whose thin faces meet the large ones.
+    ['#P=8-cell&point=0,0,0,1&normal=1,1,1,1', 3, 1, 1.7],
+    ['#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4', 4, 1, 1.7],
+    ['#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4', 50, 0.6, 1],
+  ];
+  for (const [hash, least, share, lowest] of cases) {
+    const page = await openSection(viewer, hash);
+    await frames(page);
+    const pairs = await measure(page);
+    const found = summary(pairs);
+    const worst = JSON.stringify(pairs[0]);
+    assert.ok(found.pairs >= least, `${hash}: ${found.pairs} pairs`);
+    assert.ok(found.share >= share, `${hash}: ${(100 * found.share).toFixed(0)}% at 1.5:1; worst ${worst}`);
+    assert.ok(found.lowest >= lowest, `${hash}: ${found.lowest.toFixed(2)}:1; ${worst}`);
     await page.close();
   }
 });
