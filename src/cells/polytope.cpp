@@ -227,6 +227,14 @@ qhull_run run_qhull(const vertex_list& points, const vector4& centre, double fac
                                     command, nullptr, errors);
     if (status == 0) {
         std::vector<int> piece_of_id(qh->facet_id, -1);
+        const auto facets = static_cast<std::size_t>(qh->num_facets);
+        run.normals.reserve(facets);
+        run.offsets.reserve(facets);
+        run.point_starts.reserve(facets + 1);
+        run.neighbour_starts.reserve(facets + 1);
+        // Most pieces are simplices: four points and four neighbours.
+        run.points.reserve(facets * 4);
+        run.neighbours.reserve(facets * 4);
         facetT* facet;
         FORALLfacets {
             piece_of_id[facet->id] = static_cast<int>(run.size());
@@ -477,6 +485,15 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     std::sort(adjacent.begin(), adjacent.end());
     adjacent.erase(std::unique(adjacent.begin(), adjacent.end()), adjacent.end());
     std::vector<std::vector<polygon>> polygons_of(groups);
+    {
+        std::vector<int> sides_of(groups, 0);
+        for (const auto& [a, b] : adjacent) {
+            sides_of[a]++;
+            sides_of[b]++;
+        }
+        for (std::size_t g = 0; g < groups; g++)
+            polygons_of[g].reserve(static_cast<std::size_t>(sides_of[g]));
+    }
     std::vector<int> shared;
     for (const auto& [a, b] : adjacent) {
         shared.clear();
