@@ -107,6 +107,8 @@ vertex_list hundred_twenty_cell_vertices() {
 
 polytope_result failure(std::string text) { return {{}, std::move(text)}; }
 
+constexpr std::string_view unmerged_error = "the hull's facets could not be merged into polyhedra";
+
 // The length of v, scaled first so that the squares of coordinates near the
 // ends of the double range neither overflow nor vanish.
 double safe_length(const vector4& v) {
@@ -193,7 +195,8 @@ struct qhull_run {
 
 // The hull of the points moved by -centre and then scaled by factor, its
 // pieces merged while their centrums lie within merge_distance (in the scaled
-// units) of a neighbour's hyperplane.
+// units) of a neighbour's hyperplane; with merge_distance 0, only as its
+// round-off requires.
 qhull_run run_qhull(const vertex_list& points, const vector4& centre, double factor,
                     double merge_distance) {
     std::vector<coordT> coords;
@@ -222,11 +225,22 @@ qhull_run run_qhull(const vertex_list& points, const vector4& centre, double fac
     // measure the hull's precision or keep points that are no corners, and
     // without them merging costs about nothing.
     char command[64];
-    std::snprintf(command, sizeof command, "qhull Q14 C-%.6g Q5 Q8", merge_distance);
+    if (merge_distance > 0)
+        std::snprintf(command, sizeof command, "qhull Q14 C-%.6g Q5 Q8", merge_distance);
+    else
+        std::snprintf(command, sizeof command, "qhull Q14 Q5 Q8");
     const int status = qh_new_qhull(qh, 4, static_cast<int>(points.size()), coords.data(), False,
                                     command, nullptr, errors);
     if (status == 0) {
         std::vector<int> piece_of_id(qh->facet_id, -1);
+        const auto facets = static_cast<std::size_t>(qh->num_facets);
+        run.normals.reserve(facets);
+        run.offsets.reserve(facets);
+        run.point_starts.reserve(facets + 1);
+        run.neighbour_starts.reserve(facets + 1);
+        // Most pieces are simplices: four points and four neighbours.
+        run.points.reserve(facets * 4);
+        run.neighbours.reserve(facets * 4);
         facetT* facet;
         FORALLfacets {
             piece_of_id[facet->id] = static_cast<int>(run.size());
@@ -318,57 +332,10 @@ bool facet_is_closed(const facet& f, std::vector<edge_key>& sides) {
     return true;
 }
 
-} // namespace
-
-std::span<const std::string_view> builtin_polytope_names() { return builtin_names; }
-
-vertex_list builtin_polytope_vertices(std::string_view name) {
-    if (name == "5-cell")
-        return five_cell_vertices();
-    vertex_list verts;
-    if (name == "8-cell" || name == "tesseract")
-        hypercube_vertices(verts, vector4(0, 0, 0, 0));
-    else if (name == "16-cell")
-        verts = sixteen_cell_vertices();
-    else if (name == "24-cell")
-        cell24_vertices(verts, vector4(0, 0, 0, 0));
-    else if (name == "120-cell")
-        verts = hundred_twenty_cell_vertices();
-    else if (name == "600-cell")
-        verts = six_hundred_cell_vertices();
-    return verts;
-}
-
-polytope_result convex_hull_polytope(const vertex_list& points) {
-    if (points.size() < 5)
-        return failure(std::to_string(points.size()) +
-                       (points.size() == 1 ? " point" : " points") +
-                       ": a polytope needs at least five");
-    const vector4 centroid = vertex_centroid(points);
-    const double radius = polytope_radius(points);
-    // Qhull multiplies four coordinates at a time; beyond these bounds its
-    // products overflow or vanish.
-    double largest = 0;
-    for (const vector4& p : points)
-        for (int i = 0; i < 4; i++) {
-            if (!std::isfinite(p[i]))
-                return failure("a coordinate is not a finite number");
-            largest = std::fmax(largest, std::fabs(p[i]));
-        }
-    if (largest > polytope_coordinate_limit)
-        return failure("a coordinate is too large for the hull (more than 1e50)");
-    const double tolerance = polytope_facet_tolerance * radius;
-    if (!spans_four_space(points, tolerance))
-        return failure("the points do not span 4-space");
-    if (radius < 1 / polytope_coordinate_limit)
-        return failure("the points are too close together for the hull (all within 1e-50)");
-
-    // Qhull works on the points about their centroid, scaled by a power of
-    // two (exactly) to a radius between 1 and 2, so that its round-off is
-    // that of the polytope's own size, not of its place.
-    const double factor = std::ldexp(1.0, -std::ilogb(radius));
-    const double scaled_tolerance = polytope_facet_tolerance * (radius * factor);
-    qhull_run run = run_qhull(points, centroid, factor, scaled_tolerance);
+// The polytope of Qhull's pieces; with join, neighbouring pieces on one
+// hyperplane (within the tolerance, in the scaled units) are one facet.
+polytope_result merged_polytope(const vertex_list& points, qhull_run run, double scaled_tolerance,
+                                bool join) {
     if (!run.error.empty())
         return failure(std::move(run.error));
     const std::size_t pieces = run.size();
@@ -379,7 +346,7 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     std::iota(parent.begin(), parent.end(), 0);
     for (std::size_t i = 0; i < pieces; i++)
         for (int j : run.neighbours_of(i))
-            if (length(run.normals[i] - run.normals[j]) <= polytope_facet_tolerance &&
+            if (join && length(run.normals[i] - run.normals[j]) <= polytope_facet_tolerance &&
                 std::fabs(run.offsets[i] - run.offsets[j]) <= scaled_tolerance)
                 parent[find_root(parent, static_cast<int>(i))] = find_root(parent, j);
     std::vector<int> group_of(pieces);
@@ -477,6 +444,15 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     std::sort(adjacent.begin(), adjacent.end());
     adjacent.erase(std::unique(adjacent.begin(), adjacent.end()), adjacent.end());
     std::vector<std::vector<polygon>> polygons_of(groups);
+    {
+        std::vector<int> sides_of(groups, 0);
+        for (const auto& [a, b] : adjacent) {
+            sides_of[a]++;
+            sides_of[b]++;
+        }
+        for (std::size_t g = 0; g < groups; g++)
+            polygons_of[g].reserve(static_cast<std::size_t>(sides_of[g]));
+    }
     std::vector<int> shared;
     for (const auto& [a, b] : adjacent) {
         shared.clear();
@@ -499,7 +475,7 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     for (std::size_t g = 0; g < groups; g++) {
         facet& f = polygons_of[g];
         if (points_of_group(g).size() < 4 || f.size() < 4 || !facet_is_closed(f, sides))
-            return failure("the hull's facets could not be merged into polyhedra");
+            return failure(std::string(unmerged_error));
         if (std::all_of(f.begin(), f.end(), [](const polygon& p) { return p.size() == 3; })) {
             std::sort(f.begin(), f.end()); // triangles are ascending
             continue;
@@ -527,6 +503,68 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     for (std::size_t g : order)
         result.facets.push_back(std::move(polygons_of[g]));
     return {std::move(result), ""};
+}
+
+} // namespace
+
+std::span<const std::string_view> builtin_polytope_names() { return builtin_names; }
+
+vertex_list builtin_polytope_vertices(std::string_view name) {
+    if (name == "5-cell")
+        return five_cell_vertices();
+    vertex_list verts;
+    if (name == "8-cell" || name == "tesseract")
+        hypercube_vertices(verts, vector4(0, 0, 0, 0));
+    else if (name == "16-cell")
+        verts = sixteen_cell_vertices();
+    else if (name == "24-cell")
+        cell24_vertices(verts, vector4(0, 0, 0, 0));
+    else if (name == "120-cell")
+        verts = hundred_twenty_cell_vertices();
+    else if (name == "600-cell")
+        verts = six_hundred_cell_vertices();
+    return verts;
+}
+
+polytope_result convex_hull_polytope(const vertex_list& points) {
+    if (points.size() < 5)
+        return failure(std::to_string(points.size()) +
+                       (points.size() == 1 ? " point" : " points") +
+                       ": a polytope needs at least five");
+    const vector4 centroid = vertex_centroid(points);
+    const double radius = polytope_radius(points);
+    // Qhull multiplies four coordinates at a time; beyond these bounds its
+    // products overflow or vanish.
+    double largest = 0;
+    for (const vector4& p : points)
+        for (int i = 0; i < 4; i++) {
+            if (!std::isfinite(p[i]))
+                return failure("a coordinate is not a finite number");
+            largest = std::fmax(largest, std::fabs(p[i]));
+        }
+    if (largest > polytope_coordinate_limit)
+        return failure("a coordinate is too large for the hull (more than 1e50)");
+    const double tolerance = polytope_facet_tolerance * radius;
+    if (!spans_four_space(points, tolerance))
+        return failure("the points do not span 4-space");
+    if (radius < 1 / polytope_coordinate_limit)
+        return failure("the points are too close together for the hull (all within 1e-50)");
+
+    // Qhull works on the points about their centroid, scaled by a power of
+    // two (exactly) to a radius between 1 and 2, so that its round-off is
+    // that of the polytope's own size, not of its place.
+    const double factor = std::ldexp(1.0, -std::ilogb(radius));
+    const double scaled_tolerance = polytope_facet_tolerance * (radius * factor);
+    polytope_result merged =
+        merged_polytope(points, run_qhull(points, centroid, factor, scaled_tolerance),
+                        scaled_tolerance, true);
+    if (merged.error != unmerged_error)
+        return merged;
+    // Pre-merged pieces of nearly degenerate points (as many random points
+    // make) can share corners in ways no polyhedra do. The hull is then
+    // Qhull's without pre-merging, each of its pieces a facet.
+    return merged_polytope(points, run_qhull(points, centroid, factor, 0), scaled_tolerance,
+                           false);
 }
 
 polytope_result builtin_polytope(std::string_view name) {

@@ -48,7 +48,9 @@ void add_signed_permutations(vertex_list& out, std::array<double, 4> base, bool 
 // but not at a corner, are dropped; the vertices keep the points' order.
 // Facets are ordered by their vertex sets, each facet's polygons likewise,
 // and each polygon starts at its smallest vertex and runs towards the smaller
-// of its neighbours. Errors: fewer than five points, a coordinate that is not
+// of its neighbours. Where the merged pieces do not make closed polyhedra,
+// the hull is Qhull's unmerged one, each piece a facet. Errors: fewer than
+// five points, a coordinate that is not
 // finite or beyond the limit, points that do not span 4-space, points closer
 // together than the limit allows, a failure of Qhull itself, and pieces that
 // do not merge into closed polyhedra.

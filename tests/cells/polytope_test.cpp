@@ -283,28 +283,38 @@ TEST(convex_hull_polytope, rounded_and_noisy_points_give_the_true_facets) {
 TEST(convex_hull_polytope, random_points_give_closed_simplicial_hulls) {
     std::mt19937 random(2026);
     std::normal_distribution<double> gauss;
-    vertex_list points;
+    vertex_list gaussian;
     for (int i = 0; i < 200; i++)
-        points.push_back(vector4(gauss(random), gauss(random), gauss(random), gauss(random)));
-    const polytope_result hull = convex_hull_polytope(points);
-    ASSERT_EQ(hull.error, "");
-    edge_index edges;
-    cell_edges(hull.value.facets, edges);
-    const std::size_t faces = distinct_faces(hull.value.facets).size();
-    // Tetrahedral facets: each has 4 triangles and each triangle 2 facets.
-    EXPECT_EQ(faces * 2, hull.value.facets.size() * 4);
-    EXPECT_EQ(static_cast<long>(hull.value.vertices.size()) - static_cast<long>(edges.size()) +
-                  static_cast<long>(faces) - static_cast<long>(hull.value.facets.size()),
-              0);
-    // Every point is inside or on the hull: no facet has a point beyond it.
-    const vector4 centre = vertex_centroid(hull.value.vertices);
-    for (const facet& f : hull.value.facets) {
-        const vertex_list& v = hull.value.vertices;
-        const std::vector<int> set = facet_vertices(f);
-        ASSERT_EQ(set.size(), 4u);
-        const vector4 normal = facet_normal(v, set, centre);
-        for (const vector4& p : points)
-            ASSERT_LT(dot(normal, p - v[set[0]]), 1e-9);
+        gaussian.push_back(vector4(gauss(random), gauss(random), gauss(random), gauss(random)));
+    // 100 of 300,000 random points on the unit sphere, to ten digits, about
+    // a sliver of four nearly coplanar points: pre-merged, its pieces share
+    // corners as no polyhedra do.
+    const point_list_result sliver =
+        read_polytope_file(std::string(QUORVEL_TEST_DATA) + "/cells/sliver_points.txt");
+    ASSERT_EQ(sliver.error, "");
+    for (const vertex_list& points : {gaussian, vertex_list(sliver.points)}) {
+        SCOPED_TRACE(points.size());
+        const polytope_result hull = convex_hull_polytope(points);
+        ASSERT_EQ(hull.error, "");
+        edge_index edges;
+        cell_edges(hull.value.facets, edges);
+        const std::size_t faces = distinct_faces(hull.value.facets).size();
+        // Tetrahedral facets: each has 4 triangles and each triangle 2 facets.
+        EXPECT_EQ(faces * 2, hull.value.facets.size() * 4);
+        EXPECT_EQ(static_cast<long>(hull.value.vertices.size()) -
+                      static_cast<long>(edges.size()) + static_cast<long>(faces) -
+                      static_cast<long>(hull.value.facets.size()),
+                  0);
+        // Every point is inside or on the hull: no facet has a point beyond it.
+        const vector4 centre = vertex_centroid(hull.value.vertices);
+        for (const facet& f : hull.value.facets) {
+            const vertex_list& v = hull.value.vertices;
+            const std::vector<int> set = facet_vertices(f);
+            ASSERT_EQ(set.size(), 4u);
+            const vector4 normal = facet_normal(v, set, centre);
+            for (const vector4& p : points)
+                ASSERT_LT(dot(normal, p - v[set[0]]), 1e-9);
+        }
     }
 }
 
