@@ -2,11 +2,14 @@
 // family, and the diagrams whose polytopes were computed when the viewer was
 // built (uniform-table.js and the files of uniform/, which tools/viewer writes
 // with viewer/wasm/polytope_table --uniform). A polytope's file is fetched
-// when it is chosen. Diagrams read as quorvel's -P reads them, with its
-// messages.
+// when it is chosen; a duoprism outside the table is built in the page.
+// Diagrams read as quorvel's -P reads them, with its messages.
 import { UNIFORM, DIAGRAMS } from './uniform-table.js';
 
 const LARGEST_BRANCH = 1000;
+// The most vertices of a duoprism built in the page: the module's memory
+// (2 GB at most) holds the section data of 2 million, not of 4 million.
+const LARGEST_DUOPRISM = 2000000;
 // The chains of branches of the finite groups with three or four mirrors in
 // a row; one or two mirrors always make a finite group.
 const FINITE_CHAINS = new Set(['3,3', '4,3', '3,4', '5,3', '3,5', '3,3,3', '4,3,3', '3,3,4', '3,4,3', '5,3,3', '3,3,5']);
@@ -78,13 +81,67 @@ export function readUniform(text) {
     const checked = checkDiagram(text);
     if (checked.error) return checked;
     if (DIAGRAMS[checked.diagram]) return { value: checked.diagram };
+    const polygons = duoprismPolygons(checked.diagram);
+    if (polygons) {
+      const vertices = polygons.reduce((product, p) => product * (p.first && p.second ? 2 : 1) * p.branch, 1);
+      if (vertices <= LARGEST_DUOPRISM) return { value: checked.diagram };
+      return { error: `the viewer cannot hold '${text}': ${vertices} vertices, more than its ${LARGEST_DUOPRISM}` };
+    }
     return {
       error: `the viewer has no data for '${text}' (it has every diagram of the groups of four mirrors, ` +
-        'the polyhedral prisms and the duoprisms of 3- to 8-gons); quorvel -P makes it',
+        'the polyhedral prisms and the duoprisms of two polygons xPo, oPx or xPx); quorvel -P makes it',
     };
   }
   const name = text.toLowerCase();
-  return fileOfName.has(name) ? { value: name } : null;
+  if (fileOfName.has(name)) return { value: name };
+  // "P,Q-duoprism" beyond the listing's is the diagram xPo xQo.
+  const counts = /^([0-9]+),([0-9]+)-duoprism$/.exec(name)?.slice(1).map(Number);
+  if (counts?.every((n) => n >= 3 && n <= LARGEST_BRANCH)) return readUniform(`x${counts[0]}o x${counts[1]}o`);
+  return null;
+}
+
+// The two polygons of a duoprism's diagram (written as checkDiagram writes
+// it), each { branch, first, second }, the nodes ringed or not; or null.
+function duoprismPolygons(diagram) {
+  const polygons = diagram.split(' ').map((token) => /^([xo])([0-9]+)([xo])$/.exec(token));
+  if (polygons.length !== 2 || polygons.some((m) => !m)) return null;
+  return polygons.map(([, first, branch, second]) => ({ branch: Number(branch), first: first === 'x', second: second === 'x' }));
+}
+
+// A polygon of a diagram xPo, oPx or xPx at edge 2, as quorvel places it:
+// the mirrors are the lines at angles 0 and pi/P, so that xPo has its
+// vertices at the angles (2k+1)pi/P, oPx at 2k pi/P and xPx (a 2P-gon) at
+// (2k+1)pi/2P; [[x, y], ...] in order around it.
+function polygonVertices({ branch, first, second }) {
+  const sides = first && second ? 2 * branch : branch;
+  const start = first && second ? Math.PI / (2 * branch) : first ? Math.PI / branch : 0;
+  const radius = 1 / Math.sin(Math.PI / sides);
+  return Array.from({ length: sides }, (_, k) => {
+    const angle = start + (2 * Math.PI * k) / sides;
+    return [radius * Math.cos(angle), radius * Math.sin(angle)];
+  });
+}
+
+// The vertices and facets of a duoprism, as the files of uniform/ hold them:
+// the first polygon in x, y and the second in z, w, vertex (i, j) at i b + j
+// for a first polygon of a and a second of b vertices. Its facets are the a
+// prisms on the second polygon, one for each edge of the first, and the b
+// prisms on the first, each two polygons and the squares between.
+export function duoprism(diagram) {
+  const [first, second] = duoprismPolygons(diagram).map(polygonVertices);
+  const a = first.length;
+  const b = second.length;
+  const vertices = first.flatMap(([x, y]) => second.map(([z, w]) => [x, y, z, w]));
+  const at = (i, j) => (i % a) * b + (j % b);
+  const range = (n) => Array.from({ length: n }, (_, k) => k);
+  const facets = [];
+  for (let i = 0; i < a; i++)
+    facets.push([range(b).map((j) => at(i, j)), range(b).map((j) => at(i + 1, j)),
+      ...range(b).map((j) => [at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)])]);
+  for (let j = 0; j < b; j++)
+    facets.push([range(a).map((i) => at(i, j)), range(a).map((i) => at(i, j + 1)),
+      ...range(a).map((i) => [at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)])]);
+  return { vertices, facets };
 }
 
 // The families of the listing in its order, each { family, polytopes: [{ name,
@@ -121,9 +178,10 @@ export function uniformFile(key) {
 }
 
 // The vertices and facets of a key that readUniform gave, fetched from the
-// page's uniform/ directory.
+// page's uniform/ directory or, for a duoprism without a file, built.
 export async function loadUniform(key) {
   const file = uniformFile(key);
+  if (!file) return duoprism(key);
   const response = await fetch(`uniform/${file}`);
   if (!response.ok) throw new Error(`uniform/${file}: ${response.status} ${response.statusText}`);
   return response.json();
@@ -141,6 +199,6 @@ export function offerInMenu(select, key) {
     group.dataset.diagrams = '';
     select.append(group);
   }
-  const named = UNIFORM.find((row) => row.file === DIAGRAMS[key] && row.name !== key);
+  const named = DIAGRAMS[key] && UNIFORM.find((row) => row.file === DIAGRAMS[key] && row.name !== key);
   group.append(new Option(named ? `${key} (${named.name})` : key, key));
 }

@@ -7,9 +7,9 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { SectionCore } from '../src/core-api.js';
+import { SectionCore, splitShells } from '../src/core-api.js';
 import { commandLine } from '../src/params.js';
-import { checkDiagram, readUniform, uniformFamilies, uniformFile } from '../src/uniform.js';
+import { checkDiagram, duoprism, readUniform, uniformFamilies, uniformFile } from '../src/uniform.js';
 import { findChromium, loadPage, openViewer } from './browser.mjs';
 
 const quorvel = process.env.QUORVEL_BINARY;
@@ -48,7 +48,16 @@ test('names and diagrams find their files; a good diagram without one says so', 
   // The two readings of one diagram are one polytope: one file.
   assert.equal(uniformFile('o5o3x3x'), uniformFile('x3x3o5o'));
   assert.equal(uniformFile('x3x3o5o'), uniformFile('truncated 600-cell'));
-  assert.match(readUniform('x9o x11o').error, /^the viewer has no data for 'x9o x11o'.*quorvel -P makes it$/);
+  assert.match(readUniform('x x x3o').error, /^the viewer has no data for 'x x x3o'.*quorvel -P makes it$/);
+  // Duoprisms beyond the table are built in the page, as diagrams or names,
+  // up to what the module holds.
+  assert.deepEqual(readUniform('x9o  x11o'), { value: 'x9o x11o' });
+  assert.deepEqual(readUniform('9,11-Duoprism'), { value: 'x9o x11o' });
+  assert.deepEqual(readUniform('x1000x x1000o'), { value: 'x1000x x1000o' });
+  assert.equal(readUniform('x1000x x1000x').error,
+    'the viewer cannot hold \'x1000x x1000x\': 4000000 vertices, more than its 2000000');
+  assert.equal(readUniform('2,5-duoprism'), null);
+  assert.equal(readUniform('3,1001-duoprism'), null);
   assert.equal(readUniform('x3o3o9o').error, '\'x3o3o9o\' is not a diagram of a finite group');
   assert.equal(readUniform('no such polytope'), null);
 });
@@ -79,6 +88,11 @@ function shellsWritten(polytope, point, normal, dir) {
   return (fs.readFileSync(file, 'utf8').match(/^o /gm) ?? []).length;
 }
 
+async function loadCore() {
+  const { default: create } = await import(path.join(wasmDir, 'quorvel_core.js'));
+  return new SectionCore(await create({ wasmBinary: fs.readFileSync(path.join(wasmDir, 'quorvel_core.wasm')) }));
+}
+
 const UNIFORM_CUTS = [
   ['x3x3o5o', [0, 0, 0, 0], [1, 2, 3, 4]],
   ['x3x3o5o', [0, 0, 0, 3], [0, 0, 0, 1]],
@@ -89,8 +103,7 @@ const UNIFORM_CUTS = [
 ];
 
 test('the module cuts the built files as quorvel -P cuts the polytopes', { skip: !wasmDir || !quorvel }, async () => {
-  const { default: create } = await import(path.join(wasmDir, 'quorvel_core.js'));
-  const core = new SectionCore(await create({ wasmBinary: fs.readFileSync(path.join(wasmDir, 'quorvel_core.wasm')) }));
+  const core = await loadCore();
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-uniform-'));
   try {
     for (const [polytope, point, normal] of UNIFORM_CUTS) {
@@ -99,6 +112,127 @@ test('the module cuts the built files as quorvel -P cuts the polytopes', { skip:
       const shells = core.update(point, normal).shells;
       assert.equal(shells, shellsWritten(polytope, point, normal, dir), `${polytope} ${point} ${normal}`);
       assert.ok(shells > 0, polytope);
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// The same rows of numbers in any order, each equal to tolerance: every row
+// of actual matched with a row of expected not matched before.
+function assertSameRows(actual, expected, tolerance, what) {
+  assert.equal(actual.length, expected.length, `${what}: rows`);
+  const left = [...expected];
+  for (const row of actual) {
+    const at = left.findIndex((other) => row.every((x, i) => Math.abs(x - other[i]) <= tolerance));
+    assert.ok(at >= 0, `${what}: no row ${row}`);
+    left.splice(at, 1);
+  }
+}
+
+const dot = (u, v) => u.reduce((sum, x, i) => sum + x * v[i], 0);
+const distance = (u, v) => Math.hypot(...u.map((x, i) => x - v[i]));
+
+test('a duoprism built in the page: its polygons placed as quorvel places them, its facets the prisms', { skip: !wasmDir }, () => {
+  // By hand: o4x has its vertices at the angles 0, pi/2, ..., x4o at odd
+  // multiples of pi/4, both at radius sqrt 2 (edge 2); x4x is the octagon at
+  // odd multiples of pi/8, radius 1/sin(pi/8).
+  const r = Math.SQRT2;
+  const square = [[r, 0], [0, r], [-r, 0], [0, -r]];
+  const tilted = [[1, 1], [-1, 1], [-1, -1], [1, -1]];
+  assertSameRows(duoprism('o4x x4o').vertices, square.flatMap((a) => tilted.map((b) => [...a, ...b])), 1e-15, 'o4x x4o');
+  const octagon = Array.from({ length: 8 }, (_, k) => [Math.cos((2 * k + 1) * Math.PI / 8), Math.sin((2 * k + 1) * Math.PI / 8)]
+    .map((x) => x / Math.sin(Math.PI / 8)));
+  assertSameRows(duoprism('x4o x4x').vertices, tilted.flatMap((a) => octagon.map((b) => [...a, ...b])), 1e-14, 'x4o x4x');
+  // A P,Q-duoprism's P Q-gonal prisms and Q P-gonal prisms: each facet in the
+  // hyperplane through its centre perpendicular to it, all vertices on the
+  // inner side, its polygons cycles of edge 2.
+  for (const [diagram, a, b] of [['x9o x11o', 9, 11], ['o5x x3x', 5, 6], ['x12x o5x', 24, 5]]) {
+    const { vertices, facets } = duoprism(diagram);
+    assert.equal(vertices.length, a * b, diagram);
+    assert.deepEqual(facets.map((f) => f.length).sort((p, q) => p - q),
+      [...Array(b).fill(a + 2), ...Array(a).fill(b + 2)].sort((p, q) => p - q), diagram);
+    for (const facet of facets) {
+      const corners = [...new Set(facet.flat())];
+      const centre = [0, 1, 2, 3].map((i) => corners.reduce((sum, v) => sum + vertices[v][i], 0) / corners.length);
+      const height = dot(centre, centre);
+      assert.ok(corners.every((v) => Math.abs(dot(vertices[v], centre) - height) < 1e-9), diagram);
+      assert.ok(vertices.every((v) => dot(v, centre) < height + 1e-9), diagram);
+      assert.equal(corners.length, 2 * (facet.length - 2), diagram);
+      for (const polygon of facet)
+        polygon.forEach((v, k) => assert.ok(Math.abs(distance(vertices[v], vertices[polygon[(k + 1) % polygon.length]]) - 2) < 1e-9, diagram));
+    }
+  }
+  // The table's duoprisms, computed by the library's hull, have the same
+  // vertices and as many facets of each kind.
+  for (const diagram of ['x3o x4o', 'o5x x3x', 'x8x o3x', 'o7x x7o']) {
+    const file = JSON.parse(fs.readFileSync(path.join(wasmDir, 'uniform', uniformFile(diagram)), 'utf8'));
+    const built = duoprism(diagram);
+    assertSameRows(built.vertices, file.vertices, 1e-12, diagram);
+    const kinds = (p) => p.facets.map((f) => f.length).sort((x, y) => x - y);
+    assert.deepEqual(kinds(built), kinds(file), diagram);
+  }
+});
+
+// The volume of a closed polyhedron, its faces index cycles into vertices
+// [[x, y, z], ...], by the divergence theorem; its size, whatever the faces'
+// orientation.
+function volume(vertices, faces) {
+  let sum = 0;
+  for (const face of faces)
+    for (let k = 1; k + 1 < face.length; k++) {
+      const [p, q, s] = [face[0], face[k], face[k + 1]].map((v) => vertices[v]);
+      sum += p[0] * (q[1] * s[2] - q[2] * s[1]) - p[1] * (q[0] * s[2] - q[2] * s[0]) + p[2] * (q[0] * s[1] - q[1] * s[0]);
+    }
+  return Math.abs(sum) / 6;
+}
+
+// The shells of an OBJ file: { vertices, volume } for each object.
+function objShells(text) {
+  const vertices = [];
+  const shells = [];
+  for (const line of text.split('\n')) {
+    const [kind, ...rest] = line.split(' ');
+    if (kind === 'o') shells.push({ faces: [], first: vertices.length });
+    else if (kind === 'v') vertices.push(rest.map(Number));
+    else if (kind === 'f') shells.at(-1).faces.push(rest.map((i) => Number(i.split('/')[0]) - 1));
+  }
+  return shells.map(({ faces, first }, s) => ({
+    vertices: vertices.slice(first, shells[s + 1]?.first ?? vertices.length),
+    volume: volume(vertices, faces),
+  }));
+}
+
+const DUOPRISM_CUTS = [
+  ['x9o x11o', [0, 0, 0, 0.3], [1, 2, 3, 4]],
+  ['x9o x11o', [0.5, 0, 0, 0], [1, 0, 0, 0]],
+  ['x12x o5x', [0.1, 0, 0.2, 0], [1, -1, 0.5, 2]],
+  ['o20x x3x', [0, 1, 0, 0], [0, 1, 1, 0]],
+  ['x1000o x3o', [0, 0, 0, 0], [3, 1, 4, 1]],
+];
+
+test('the module cuts built duoprisms as quorvel -P cuts them', { skip: !wasmDir || !quorvel }, async () => {
+  const core = await loadCore();
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-duoprism-'));
+  try {
+    for (const [diagram, point, normal] of DUOPRISM_CUTS) {
+      const where = `${diagram} ${point} ${normal}`;
+      assert.equal(uniformFile(diagram), undefined, where);
+      assert.equal(core.setPolytope(duoprism(diagram)), null, where);
+      core.update(point, normal, { exact: true });
+      const shells = splitShells(core.exact());
+      const file = path.join(dir, 'section.obj');
+      execFileSync(quorvel, ['-P', diagram, '-N', '-S', file, '--', point.join(','), normal.join(',')],
+        { stdio: ['ignore', 'ignore', 'inherit'] });
+      const expected = objShells(fs.readFileSync(file, 'utf8'));
+      assert.equal(shells.length, expected.length, where);
+      assert.ok(shells.length > 0, where);
+      shells.forEach((shell, s) => {
+        const vertices = [];
+        for (let i = 0; i < shell.vertices.length; i += 3) vertices.push(shell.vertices.slice(i, i + 3));
+        assertSameRows(vertices, expected[s].vertices, 1e-9, where);
+        assert.ok(Math.abs(volume(vertices, shell.faces) - expected[s].volume) <= 1e-9 * Math.max(1, expected[s].volume), where);
+      });
     }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -134,16 +268,23 @@ test('the page: P= takes a diagram, the menu has the families, the diagram field
     assert.equal(await page.textContent('#command'), commandLine(cut));
     assert.match(await page.evaluate(() => decodeURIComponent(window.location.hash)), /^#P=x5o x7o&/);
     assert.equal(Number(await page.textContent('#cut-count')), shellsWritten('x5o x7o', cut.point, cut.normal, dir));
-    // Bad, and good but not built: messages, and the section stays.
+    // A duoprism beyond the table, built in the page.
+    await page.fill('#diagram', 'x12x o5x');
+    await page.dispatchEvent('#diagram', 'change');
+    await page.waitForFunction(() => document.getElementById('command').textContent.startsWith("quorvel -P 'x12x o5x' "));
+    const built = (await page.evaluate(() => window.quorvelViewer.state())).params;
+    assert.equal(Number(await page.textContent('#cut-count')), shellsWritten('x12x o5x', built.point, built.normal, dir));
+    // Bad, good but not built, and too large: messages, and the section stays.
     for (const [text, message] of [
       ['x3o3o9o', '\'x3o3o9o\' is not a diagram of a finite group'],
-      ['x9o x11o', /^the viewer has no data for 'x9o x11o'/],
+      ['x x x3o', /^the viewer has no data for 'x x x3o'/],
+      ['x1000x x1000x', /^the viewer cannot hold 'x1000x x1000x'/],
     ]) {
       await page.fill('#diagram', text);
       await page.dispatchEvent('#diagram', 'change');
       if (typeof message === 'string') assert.equal(await page.textContent('#diagram-error'), message);
       else assert.match(await page.textContent('#diagram-error'), message);
-      assert.equal(await page.textContent('#command'), commandLine(cut));
+      assert.equal(await page.textContent('#command'), commandLine(built));
     }
     // From the menu, under its family.
     await page.selectOption('#pack', 'runcinated 5-cell');
@@ -157,7 +298,7 @@ test('the page: P= takes a diagram, the menu has the families, the diagram field
   // In the address, the same messages, with the default cut shown.
   for (const [hash, message] of [
     ['#P=x3o3o9o', 'in the address: P: \'x3o3o9o\' is not a diagram of a finite group'],
-    ['#P=x9o%20x11o', /^in the address: P: the viewer has no data for 'x9o x11o'/],
+    ['#P=x%20x%20x3o', /^in the address: P: the viewer has no data for 'x x x3o'/],
   ]) {
     const { page: bad } = await loadPage(viewer.context, viewer.url, hash);
     const shown = await bad.textContent('#pack-error');
