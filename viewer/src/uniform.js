@@ -81,6 +81,10 @@ export function readUniform(text) {
     const checked = checkDiagram(text);
     if (checked.error) return checked;
     if (DIAGRAMS[checked.diagram]) return { value: checked.diagram };
+    // Two segments side by side in the coordinates x, y or z, w are a square,
+    // x4o: so x x x3o is the duoprism x4o x3o, and x x x x the tesseract.
+    const squared = squareSegments(checked.diagram);
+    if (squared !== checked.diagram) return readUniform(squared);
     const polygons = duoprismPolygons(checked.diagram);
     if (polygons) {
       const vertices = polygons.reduce((product, p) => product * (p.first && p.second ? 2 : 1) * p.branch, 1);
@@ -98,6 +102,25 @@ export function readUniform(text) {
   const counts = /^([0-9]+),([0-9]+)-duoprism$/.exec(name)?.slice(1).map(Number);
   if (counts?.every((n) => n >= 3 && n <= LARGEST_BRANCH)) return readUniform(`x${counts[0]}o x${counts[1]}o`);
   return null;
+}
+
+// The diagram (as checkDiagram writes it) with each pair of lone segments
+// that fills the coordinates x, y or z, w written as the square x4o.
+function squareSegments(diagram) {
+  const out = [];
+  let coordinate = 0;
+  const tokens = diagram.split(' ');
+  for (let k = 0; k < tokens.length; k++) {
+    if (tokens[k] === 'x' && tokens[k + 1] === 'x' && coordinate % 2 === 0) {
+      out.push('x4o');
+      coordinate += 2;
+      k++;
+      continue;
+    }
+    out.push(tokens[k]);
+    coordinate += tokens[k].replace(/[0-9]+/g, '').length;
+  }
+  return out.join(' ');
 }
 
 // The two polygons of a duoprism's diagram (written as checkDiagram writes

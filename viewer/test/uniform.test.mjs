@@ -48,7 +48,11 @@ test('names and diagrams find their files; a good diagram without one says so', 
   // The two readings of one diagram are one polytope: one file.
   assert.equal(uniformFile('o5o3x3x'), uniformFile('x3x3o5o'));
   assert.equal(uniformFile('x3x3o5o'), uniformFile('truncated 600-cell'));
-  assert.match(readUniform('x x x3o').error, /^the viewer has no data for 'x x x3o'.*quorvel -P makes it$/);
+  assert.match(readUniform('x x3o x').error, /^the viewer has no data for 'x x3o x'.*quorvel -P makes it$/);
+  // Two segments side by side in x, y or z, w are the square x4o.
+  assert.deepEqual(readUniform('x x x3o'), { value: 'x4o x3o' });
+  assert.deepEqual(readUniform('x3o x x'), { value: 'x3o x4o' });
+  assert.equal(uniformFile(readUniform('x x x x').value), uniformFile('x4o x4o'));
   // Duoprisms beyond the table are built in the page, as diagrams or names,
   // up to what the module holds.
   assert.deepEqual(readUniform('x9o  x11o'), { value: 'x9o x11o' });
@@ -277,7 +281,7 @@ test('the page: P= takes a diagram, the menu has the families, the diagram field
     // Bad, good but not built, and too large: messages, and the section stays.
     for (const [text, message] of [
       ['x3o3o9o', '\'x3o3o9o\' is not a diagram of a finite group'],
-      ['x x x3o', /^the viewer has no data for 'x x x3o'/],
+      ['x x3o x', /^the viewer has no data for 'x x3o x'/],
       ['x1000x x1000x', /^the viewer cannot hold 'x1000x x1000x'/],
     ]) {
       await page.fill('#diagram', text);
@@ -298,7 +302,7 @@ test('the page: P= takes a diagram, the menu has the families, the diagram field
   // In the address, the same messages, with the default cut shown.
   for (const [hash, message] of [
     ['#P=x3o3o9o', 'in the address: P: \'x3o3o9o\' is not a diagram of a finite group'],
-    ['#P=x%20x%20x3o', /^in the address: P: the viewer has no data for 'x x x3o'/],
+    ['#P=x%20x3o%20x', /^in the address: P: the viewer has no data for 'x x3o x'/],
   ]) {
     const { page: bad } = await loadPage(viewer.context, viewer.url, hash);
     const shown = await bad.textContent('#pack-error');
