@@ -2,14 +2,15 @@
 // family, and the diagrams whose polytopes were computed when the viewer was
 // built (uniform-table.js and the files of uniform/, which tools/viewer writes
 // with viewer/wasm/polytope_table --uniform). A polytope's file is fetched
-// when it is chosen; a duoprism outside the table is built in the page.
+// when it is chosen; a product of segments and polygons outside the table
+// is built in the page.
 // Diagrams read as quorvel's -P reads them, with its messages.
 import { UNIFORM, DIAGRAMS } from './uniform-table.js';
 
 const LARGEST_BRANCH = 1000;
-// The most vertices of a duoprism built in the page: the module's memory
+// The most vertices of a product built in the page: the module's memory
 // (2 GB at most) holds the section data of 2 million, not of 4 million.
-const LARGEST_DUOPRISM = 2000000;
+const LARGEST_PRODUCT = 2000000;
 // The chains of branches of the finite groups with three or four mirrors in
 // a row; one or two mirrors always make a finite group.
 const FINITE_CHAINS = new Set(['3,3', '4,3', '3,4', '5,3', '3,5', '3,3,3', '4,3,3', '3,3,4', '3,4,3', '5,3,3', '3,3,5']);
@@ -85,16 +86,11 @@ export function readUniform(text) {
     // x4o: so x x x3o is the duoprism x4o x3o, and x x x x the tesseract.
     const squared = squareSegments(checked.diagram);
     if (squared !== checked.diagram) return readUniform(squared);
-    const polygons = duoprismPolygons(checked.diagram);
-    if (polygons) {
-      const vertices = polygons.reduce((product, p) => product * (p.first && p.second ? 2 : 1) * p.branch, 1);
-      if (vertices <= LARGEST_DUOPRISM) return { value: checked.diagram };
-      return { error: `the viewer cannot hold '${text}': ${vertices} vertices, more than its ${LARGEST_DUOPRISM}` };
-    }
-    return {
-      error: `the viewer has no data for '${text}' (it has every diagram of the groups of four mirrors, ` +
-        'the polyhedral prisms and the duoprisms of two polygons xPo, oPx or xPx); quorvel -P makes it',
-    };
+    // Every other diagram that spans 4-space is a product of lone segments
+    // and polygons, built in the page.
+    const vertices = productFactors(checked.diagram).reduce((product, f) => product * f.vertices.length, 1);
+    if (vertices <= LARGEST_PRODUCT) return { value: checked.diagram };
+    return { error: `the viewer cannot hold '${text}': ${vertices} vertices, more than its ${LARGEST_PRODUCT}` };
   }
   const name = text.toLowerCase();
   if (fileOfName.has(name)) return { value: name };
@@ -123,19 +119,11 @@ function squareSegments(diagram) {
   return out.join(' ');
 }
 
-// The two polygons of a duoprism's diagram (written as checkDiagram writes
-// it), each { branch, first, second }, the nodes ringed or not; or null.
-function duoprismPolygons(diagram) {
-  const polygons = diagram.split(' ').map((token) => /^([xo])([0-9]+)([xo])$/.exec(token));
-  if (polygons.length !== 2 || polygons.some((m) => !m)) return null;
-  return polygons.map(([, first, branch, second]) => ({ branch: Number(branch), first: first === 'x', second: second === 'x' }));
-}
-
 // A polygon of a diagram xPo, oPx or xPx at edge 2, as quorvel places it:
 // the mirrors are the lines at angles 0 and pi/P, so that xPo has its
 // vertices at the angles (2k+1)pi/P, oPx at 2k pi/P and xPx (a 2P-gon) at
 // (2k+1)pi/2P; [[x, y], ...] in order around it.
-function polygonVertices({ branch, first, second }) {
+function polygonVertices(first, branch, second) {
   const sides = first && second ? 2 * branch : branch;
   const start = first && second ? Math.PI / (2 * branch) : first ? Math.PI / branch : 0;
   const radius = 1 / Math.sin(Math.PI / sides);
@@ -145,25 +133,58 @@ function polygonVertices({ branch, first, second }) {
   });
 }
 
-// The vertices and facets of a duoprism, as the files of uniform/ hold them:
-// the first polygon in x, y and the second in z, w, vertex (i, j) at i b + j
-// for a first polygon of a and a second of b vertices. Its facets are the a
-// prisms on the second polygon, one for each edge of the first, and the b
-// prisms on the first, each two polygons and the squares between.
-export function duoprism(diagram) {
-  const [first, second] = duoprismPolygons(diagram).map(polygonVertices);
-  const a = first.length;
-  const b = second.length;
-  const vertices = first.flatMap(([x, y]) => second.map(([z, w]) => [x, y, z, w]));
-  const at = (i, j) => (i % a) * b + (j % b);
-  const range = (n) => Array.from({ length: n }, (_, k) => k);
-  const facets = [];
-  for (let i = 0; i < a; i++)
-    facets.push([range(b).map((j) => at(i, j)), range(b).map((j) => at(i + 1, j)),
-      ...range(b).map((j) => [at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)])]);
-  for (let j = 0; j < b; j++)
-    facets.push([range(a).map((i) => at(i, j)), range(a).map((i) => at(i, j + 1)),
-      ...range(a).map((i) => [at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)])]);
+// The factors of a diagram (written as checkDiagram writes it) whose
+// components are lone segments x and polygons of two nodes, in its order:
+// each { vertices }, a segment's [[-1], [1]] and a polygon's [[x, y], ...]
+// around it. Throws for any other component.
+function productFactors(diagram) {
+  return diagram.split(' ').map((token) => {
+    if (token === 'x') return { vertices: [[-1], [1]] };
+    const polygon = /^([xo])([0-9]+)([xo])$/.exec(token);
+    if (!polygon) throw new Error(`'${diagram}' is not a product of segments and polygons`);
+    return { vertices: polygonVertices(polygon[1] === 'x', Number(polygon[2]), polygon[3] === 'x') };
+  });
+}
+
+// A face of a product is a product of faces, one of each factor: a vertex
+// [v], an edge [u, v] or a whole polygon [v0, v1, ...] in order around it.
+// The faces one dimension lower are, for each of its faces that is not a
+// vertex, that one's sides (an edge's two ends, a polygon's edges) with the
+// others kept.
+function productSides(faces) {
+  return faces.flatMap((face, i) => {
+    if (face.length === 1) return [];
+    const sides = face.length === 2 ? [[face[0]], [face[1]]] : face.map((v, k) => [v, face[(k + 1) % face.length]]);
+    return sides.map((side) => faces.with(i, side));
+  });
+}
+
+// The vertices and facets of the product of a diagram's segments and
+// polygons, as the files of uniform/ hold them: each factor in the next
+// coordinates, the vertex of the factors' vertices i, j, ... at (i b + j) c
+// + ... for factors of a, b, c, ... vertices. Its facets are the products of
+// each factor's sides with the other factors, each facet's polygons the
+// products of one polygon with vertices, or of two edges: squares.
+export function productPolytope(diagram) {
+  const factors = productFactors(diagram);
+  const strides = factors.map((_, f) => factors.slice(f + 1).reduce((n, g) => n * g.vertices.length, 1));
+  const combine = (rows) => rows.reduce((all, row) => all.flatMap((a) => row.map((b) => [...a, ...b])), [[]]);
+  const vertices = combine(factors.map((f) => f.vertices));
+  // A polygon of the product as the cycle of its vertices' indices: the
+  // index of the factors' vertices that it keeps, plus the steps along the
+  // one polygon or the two edges that it runs over.
+  const cycle = (faces) => {
+    const moving = [];
+    let kept = 0;
+    faces.forEach((face, f) => (face.length > 1 ? moving.push(f) : (kept += face[0] * strides[f])));
+    const [f, g] = moving;
+    if (g === undefined) return faces[f].map((v) => kept + v * strides[f]);
+    const [a0, a1] = faces[f].map((v) => v * strides[f]);
+    const [b0, b1] = faces[g].map((v) => kept + v * strides[g]);
+    return [a0 + b0, a1 + b0, a1 + b1, a0 + b1];
+  };
+  const whole = factors.map((f) => f.vertices.map((_, k) => k));
+  const facets = productSides(whole).map((cell) => productSides(cell).map(cycle));
   return { vertices, facets };
 }
 
@@ -201,10 +222,10 @@ export function uniformFile(key) {
 }
 
 // The vertices and facets of a key that readUniform gave, fetched from the
-// page's uniform/ directory or, for a duoprism without a file, built.
+// page's uniform/ directory or, for a product without a file, built.
 export async function loadUniform(key) {
   const file = uniformFile(key);
-  if (!file) return duoprism(key);
+  if (!file) return productPolytope(key);
   const response = await fetch(`uniform/${file}`);
   if (!response.ok) throw new Error(`uniform/${file}: ${response.status} ${response.statusText}`);
   return response.json();

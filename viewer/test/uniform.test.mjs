@@ -9,7 +9,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { SectionCore, splitShells } from '../src/core-api.js';
 import { commandLine } from '../src/params.js';
-import { checkDiagram, duoprism, readUniform, uniformFamilies, uniformFile } from '../src/uniform.js';
+import { checkDiagram, productPolytope, readUniform, uniformFamilies, uniformFile } from '../src/uniform.js';
 import { findChromium, loadPage, openViewer } from './browser.mjs';
 
 const quorvel = process.env.QUORVEL_BINARY;
@@ -42,13 +42,16 @@ test('diagrams read as quorvel -P reads them, with its messages', { skip: !quorv
   assert.equal(checkDiagram(' x  x3o4o ').diagram, 'x x3o4o');
 });
 
-test('names and diagrams find their files; a good diagram without one says so', () => {
+test('names and diagrams find their files or are built in the page', () => {
   assert.deepEqual(readUniform('Truncated 600-cell'), { value: 'truncated 600-cell' });
   assert.deepEqual(readUniform('o5o3x3x'), { value: 'o5o3x3x' });
   // The two readings of one diagram are one polytope: one file.
   assert.equal(uniformFile('o5o3x3x'), uniformFile('x3x3o5o'));
   assert.equal(uniformFile('x3x3o5o'), uniformFile('truncated 600-cell'));
-  assert.match(readUniform('x x3o x').error, /^the viewer has no data for 'x x3o x'.*quorvel -P makes it$/);
+  // Segments and polygons in any order are built in the page.
+  assert.deepEqual(readUniform('x  x3o x'), { value: 'x x3o x' });
+  assert.deepEqual(readUniform('x2x5o2x'), { value: 'x x5o x' });
+  assert.equal(uniformFile('x x3o x'), undefined);
   // Two segments side by side in x, y or z, w are the square x4o.
   assert.deepEqual(readUniform('x x x3o'), { value: 'x4o x3o' });
   assert.deepEqual(readUniform('x3o x x'), { value: 'x3o x4o' });
@@ -137,25 +140,36 @@ function assertSameRows(actual, expected, tolerance, what) {
 const dot = (u, v) => u.reduce((sum, x, i) => sum + x * v[i], 0);
 const distance = (u, v) => Math.hypot(...u.map((x, i) => x - v[i]));
 
-test('a duoprism built in the page: its polygons placed as quorvel places them, its facets the prisms', { skip: !wasmDir }, () => {
+test('a product built in the page: its factors placed as quorvel places them, its facets the prisms', { skip: !wasmDir }, () => {
   // By hand: o4x has its vertices at the angles 0, pi/2, ..., x4o at odd
   // multiples of pi/4, both at radius sqrt 2 (edge 2); x4x is the octagon at
   // odd multiples of pi/8, radius 1/sin(pi/8).
   const r = Math.SQRT2;
   const square = [[r, 0], [0, r], [-r, 0], [0, -r]];
   const tilted = [[1, 1], [-1, 1], [-1, -1], [1, -1]];
-  assertSameRows(duoprism('o4x x4o').vertices, square.flatMap((a) => tilted.map((b) => [...a, ...b])), 1e-15, 'o4x x4o');
+  assertSameRows(productPolytope('o4x x4o').vertices, square.flatMap((a) => tilted.map((b) => [...a, ...b])), 1e-15, 'o4x x4o');
   const octagon = Array.from({ length: 8 }, (_, k) => [Math.cos((2 * k + 1) * Math.PI / 8), Math.sin((2 * k + 1) * Math.PI / 8)]
     .map((x) => x / Math.sin(Math.PI / 8)));
-  assertSameRows(duoprism('x4o x4x').vertices, tilted.flatMap((a) => octagon.map((b) => [...a, ...b])), 1e-14, 'x4o x4x');
-  // A P,Q-duoprism's P Q-gonal prisms and Q P-gonal prisms: each facet in the
-  // hyperplane through its centre perpendicular to it, all vertices on the
-  // inner side, its polygons cycles of edge 2.
-  for (const [diagram, a, b] of [['x9o x11o', 9, 11], ['o5x x3x', 5, 6], ['x12x o5x', 24, 5]]) {
-    const { vertices, facets } = duoprism(diagram);
-    assert.equal(vertices.length, a * b, diagram);
-    assert.deepEqual(facets.map((f) => f.length).sort((p, q) => p - q),
-      [...Array(b).fill(a + 2), ...Array(a).fill(b + 2)].sort((p, q) => p - q), diagram);
+  assertSameRows(productPolytope('x4o x4x').vertices, tilted.flatMap((a) => octagon.map((b) => [...a, ...b])), 1e-14, 'x4o x4x');
+  // Segments are -1..1 in their coordinate; x3o has its vertices at odd
+  // multiples of pi/3, radius 2/sqrt 3.
+  const triangle = [1, 3, 5].map((k) => [Math.cos(k * Math.PI / 3), Math.sin(k * Math.PI / 3)].map((x) => 2 * x / Math.sqrt(3)));
+  assertSameRows(productPolytope('x x3o x').vertices,
+    [-1, 1].flatMap((x) => triangle.flatMap(([y, z]) => [-1, 1].map((w) => [x, y, z, w]))), 1e-15, 'x x3o x');
+  // A P,Q-duoprism's P Q-gonal prisms and Q P-gonal prisms; x x3o x has two
+  // triangular prisms at each segment's ends and three cubes on the
+  // triangle's edges. Each facet is in the hyperplane through its centre
+  // perpendicular to it, all vertices on the inner side, its polygons cycles
+  // of edge 2, and a prism of as many vertices as twice its sides less two.
+  const prisms = (counts) => Object.entries(counts).flatMap(([sides, n]) => Array(n).fill(Number(sides)));
+  for (const [diagram, count, kinds] of [
+    ['x9o x11o', 99, { 11: 11, 13: 9 }], ['o5x x3x', 30, { 7: 6, 8: 5 }], ['x12x o5x', 120, { 7: 24, 26: 5 }],
+    ['x x3o x', 12, { 5: 4, 6: 3 }], ['x x5o x', 20, { 6: 5, 7: 4 }], ['x x x7o', 28, { 6: 7, 9: 4 }],
+    ['o4x x x', 16, { 6: 8 }],
+  ]) {
+    const { vertices, facets } = productPolytope(diagram);
+    assert.equal(vertices.length, count, diagram);
+    assert.deepEqual(facets.map((f) => f.length).sort((p, q) => p - q), prisms(kinds), diagram);
     for (const facet of facets) {
       const corners = [...new Set(facet.flat())];
       const centre = [0, 1, 2, 3].map((i) => corners.reduce((sum, v) => sum + vertices[v][i], 0) / corners.length);
@@ -168,10 +182,11 @@ test('a duoprism built in the page: its polygons placed as quorvel places them, 
     }
   }
   // The table's duoprisms, computed by the library's hull, have the same
-  // vertices and as many facets of each kind.
-  for (const diagram of ['x3o x4o', 'o5x x3x', 'x8x o3x', 'o7x x7o']) {
-    const file = JSON.parse(fs.readFileSync(path.join(wasmDir, 'uniform', uniformFile(diagram)), 'utf8'));
-    const built = duoprism(diagram);
+  // vertices and as many facets of each kind; so have two segments in x, y
+  // or z, w and the square there.
+  for (const [diagram, same] of [['x3o x4o'], ['o5x x3x'], ['x8x o3x'], ['o7x x7o'], ['x x x3o', 'x4o x3o'], ['o4x x x', 'o4x x4o']]) {
+    const file = JSON.parse(fs.readFileSync(path.join(wasmDir, 'uniform', uniformFile(same ?? diagram)), 'utf8'));
+    const built = productPolytope(diagram);
     assertSameRows(built.vertices, file.vertices, 1e-12, diagram);
     const kinds = (p) => p.facets.map((f) => f.length).sort((x, y) => x - y);
     assert.deepEqual(kinds(built), kinds(file), diagram);
@@ -207,7 +222,15 @@ function objShells(text) {
   }));
 }
 
-const DUOPRISM_CUTS = [
+const PRODUCT_CUTS = [
+  ['x x3o x', [0, 0, 0, 0.3], [1, 2, 3, 4]],
+  ['x x3o x', [0.2, 0.1, 0, 0], [2, -1, 0.5, 1]],
+  ['x x5o x', [0, 0, 0, 0], [3, 1, 4, 1]],
+  ['x x5o x', [0, 0.5, 0, 0.5], [0, 1, 0, 1]],
+  ['x x x7o', [0, 0, 0, 0.2], [1, 2, 3, 4]],
+  ['x x x7o', [0.5, 0, 1, 0], [1, 1, 2, -1]],
+  ['o4x x x', [0, 0, 0, 0], [1, 2, 3, 4]],
+  ['o4x x x', [0, 0.4, 0.5, 0], [0, 1, 1, 0.2]],
   ['x9o x11o', [0, 0, 0, 0.3], [1, 2, 3, 4]],
   ['x9o x11o', [0.5, 0, 0, 0], [1, 0, 0, 0]],
   ['x12x o5x', [0.1, 0, 0.2, 0], [1, -1, 0.5, 2]],
@@ -215,14 +238,14 @@ const DUOPRISM_CUTS = [
   ['x1000o x3o', [0, 0, 0, 0], [3, 1, 4, 1]],
 ];
 
-test('the module cuts built duoprisms as quorvel -P cuts them', { skip: !wasmDir || !quorvel }, async () => {
+test('the module cuts built products as quorvel -P cuts them', { skip: !wasmDir || !quorvel }, async () => {
   const core = await loadCore();
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-duoprism-'));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-product-'));
   try {
-    for (const [diagram, point, normal] of DUOPRISM_CUTS) {
+    for (const [diagram, point, normal] of PRODUCT_CUTS) {
       const where = `${diagram} ${point} ${normal}`;
       assert.equal(uniformFile(diagram), undefined, where);
-      assert.equal(core.setPolytope(duoprism(diagram)), null, where);
+      assert.equal(core.setPolytope(productPolytope(diagram)), null, where);
       core.update(point, normal, { exact: true });
       const shells = splitShells(core.exact());
       const file = path.join(dir, 'section.obj');
@@ -272,16 +295,18 @@ test('the page: P= takes a diagram, the menu has the families, the diagram field
     assert.equal(await page.textContent('#command'), commandLine(cut));
     assert.match(await page.evaluate(() => decodeURIComponent(window.location.hash)), /^#P=x5o x7o&/);
     assert.equal(Number(await page.textContent('#cut-count')), shellsWritten('x5o x7o', cut.point, cut.normal, dir));
-    // A duoprism beyond the table, built in the page.
-    await page.fill('#diagram', 'x12x o5x');
-    await page.dispatchEvent('#diagram', 'change');
-    await page.waitForFunction(() => document.getElementById('command').textContent.startsWith("quorvel -P 'x12x o5x' "));
-    const built = (await page.evaluate(() => window.quorvelViewer.state())).params;
-    assert.equal(Number(await page.textContent('#cut-count')), shellsWritten('x12x o5x', built.point, built.normal, dir));
-    // Bad, good but not built, and too large: messages, and the section stays.
+    // Products beyond the table, built in the page.
+    let built;
+    for (const diagram of ['x x3o x', 'x12x o5x']) {
+      await page.fill('#diagram', diagram);
+      await page.dispatchEvent('#diagram', 'change');
+      await page.waitForFunction((d) => document.getElementById('command').textContent.startsWith(`quorvel -P '${d}' `), diagram);
+      built = (await page.evaluate(() => window.quorvelViewer.state())).params;
+      assert.equal(Number(await page.textContent('#cut-count')), shellsWritten(diagram, built.point, built.normal, dir), diagram);
+    }
+    // Bad and too large: messages, and the section stays.
     for (const [text, message] of [
       ['x3o3o9o', '\'x3o3o9o\' is not a diagram of a finite group'],
-      ['x x3o x', /^the viewer has no data for 'x x3o x'/],
       ['x1000x x1000x', /^the viewer cannot hold 'x1000x x1000x'/],
     ]) {
       await page.fill('#diagram', text);
@@ -302,7 +327,7 @@ test('the page: P= takes a diagram, the menu has the families, the diagram field
   // In the address, the same messages, with the default cut shown.
   for (const [hash, message] of [
     ['#P=x3o3o9o', 'in the address: P: \'x3o3o9o\' is not a diagram of a finite group'],
-    ['#P=x%20x3o%20x', /^in the address: P: the viewer has no data for 'x x3o x'/],
+    ['#P=x1000x%20x1000x', /^in the address: P: the viewer cannot hold 'x1000x x1000x'/],
   ]) {
     const { page: bad } = await loadPage(viewer.context, viewer.url, hash);
     const shown = await bad.textContent('#pack-error');
