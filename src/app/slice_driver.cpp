@@ -63,17 +63,13 @@ vector3 shell_centroid(const polygon_list& shell) {
     const vector3& apex = vertices[0];
     vector3 sum{0.0, 0.0, 0.0};
     double volume = 0.0;
-    for (std::size_t k = 0; k < shell.face_count(); k++) {
-        const std::span<const int> face = shell.face(k);
-        const vector3 p = vertices[face[0]] - apex;
-        for (std::size_t i = 1; i + 1 < face.size(); i++) {
-            const vector3 q = vertices[face[i]] - apex, r = vertices[face[i + 1]] - apex;
-            const double v = p.x * (q.y * r.z - q.z * r.y) + p.y * (q.z * r.x - q.x * r.z) +
-                             p.z * (q.x * r.y - q.y * r.x);
+    for (std::size_t k = 0; k < shell.face_count(); k++)
+        for_each_fan_triangle(shell.face(k), [&](int i, int j, int l) {
+            const vector3 p = vertices[i] - apex, q = vertices[j] - apex, r = vertices[l] - apex;
+            const double v = dot(p, cross(q, r));
             sum = sum + (apex * 4.0 + p + q + r) * v;
             volume += v;
-        }
-    }
+        });
     double extent = 0.0;
     for (const vector3& vertex : vertices) {
         const vector3 d = vertex - apex;
