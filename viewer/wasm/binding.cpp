@@ -11,6 +11,7 @@
 #include "section/cut_range.h"
 #include "section/cut_walker.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,8 @@ struct viewer_state {
     // What is cut, and the walk over its cells; none before the first choice.
     std::optional<object> what;
     std::unique_ptr<cut_walker> walker;
+    // Scratch: one section's edges as vertex pairs, reused from shell to shell.
+    std::vector<std::array<int, 2>> section_edge_pairs;
 
     // The buffers of the last update, named in buffer_names.
     //
@@ -88,13 +91,16 @@ void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool
     float* rgb = state.colours.data() + first;
     const float shade[3] = {static_cast<float>(colour.r), static_cast<float>(colour.g),
                             static_cast<float>(colour.b)};
+    if (edges) {
+        // Each edge once, though two faces share it.
+        section_edges(section, state.section_edge_pairs);
+        for (const std::array<int, 2>& e : state.section_edge_pairs) {
+            put(state.edges, v[e[0]]);
+            put(state.edges, v[e[1]]);
+        }
+    }
     for (std::size_t k = 0; k < section.face_count(); k++) {
         std::span<const int> face = section.face(k);
-        if (edges && face.size() >= 3)
-            for (std::size_t i = 0; i < face.size(); i++) {
-                put(state.edges, v[face[i]]);
-                put(state.edges, v[face[(i + 1) % face.size()]]);
-            }
         vector3 n = newell_normal(v, face);
         const double len = length(n);
         if (len > 0)
