@@ -1,5 +1,6 @@
 #include "qv_opts.h"
 
+#include "../core/error.h"
 #include "../core/message_buffer.h"
 #include "../core/value_readers.h"
 #include "../section/slice.h"
@@ -113,11 +114,11 @@ std::optional<int> qv_opts::parse_args(int argc, char* argv[]) {
         return error(msg, "point");
     if (argc - optind > 1 && !read_vector4(normal, argv[optind + 1], msg))
         return error(msg, "normal");
-    if (fix_origin && offset != 0.0) {
-        vector4 u = normal;
-        normalise(u);
-        if (u.w == 0.0)
-            return error("with -f the cut moves only with the point's w: the normal needs a w component", "t");
+    // The cut's own check: with -f an offset needs a normal with a w.
+    try {
+        cut_point();
+    } catch (const quorvel::error& e) {
+        return error(e.what(), e.context());
     }
     return std::nullopt;
 }
