@@ -183,6 +183,9 @@ struct qhull_run {
     std::vector<double> offsets;
     std::vector<int> point_starts{0}, points;
     std::vector<int> neighbour_starts{0}, neighbours;
+    // Whether piece k is a simplex whose j-th neighbour is across from its
+    // j-th point, as Qhull keeps simplicial facets.
+    std::vector<char> simplicial;
     std::string error;
 
     std::size_t size() const { return offsets.size(); }
@@ -224,6 +227,7 @@ qhull_run run_qhull(std::vector<coordT>& coords) {
         const auto facets = static_cast<std::size_t>(qh->num_facets);
         run.normals.reserve(facets);
         run.offsets.reserve(facets);
+        run.simplicial.reserve(facets);
         run.point_starts.reserve(facets + 1);
         run.neighbour_starts.reserve(facets + 1);
         // Most pieces are simplices: four points and four neighbours.
@@ -237,6 +241,7 @@ qhull_run run_qhull(std::vector<coordT>& coords) {
             run.normals.emplace_back(facet->normal[0], facet->normal[1], facet->normal[2],
                                      facet->normal[3]);
             run.offsets.push_back(facet->offset);
+            run.simplicial.push_back(facet->simplicial ? 1 : 0);
             vertexT *vertex, **vertexp;
             FOREACHvertex_(facet->vertices)
                 run.points.push_back(qh_pointid(qh, vertex->point));
@@ -304,30 +309,39 @@ piece_groups join_flat_pieces(const qhull_run& run, const std::vector<coordT>& c
         const coordT* c = coords.data() + 4 * static_cast<std::size_t>(p);
         return vector4(c[0], c[1], c[2], c[3]);
     };
-    // How far the points of piece j are from the hyperplane of piece i, once
-    // beyond the tolerance: any such distance.
-    auto reach = [&](std::size_t i, std::size_t j) {
+    // How far the points of piece i are from the hyperplane of piece j, once
+    // beyond the tolerance: any such distance. A simplex shares all its
+    // points but the one opposite with each neighbour, which Qhull lists in
+    // the same place, so only that one counts.
+    auto reach = [&](std::size_t i, std::size_t k, std::size_t j) {
+        const std::span<const int> own = run.points_of(i);
+        if (run.simplicial[i])
+            return std::fabs(run.distance(j, point(own[k])));
         double far = 0;
-        for (int p : run.points_of(j)) {
-            far = std::fmax(far, std::fabs(run.distance(i, point(p))));
+        for (int p : own) {
+            far = std::fmax(far, std::fabs(run.distance(j, point(p))));
             if (far > tolerance)
                 break;
         }
         return far;
     };
+    // Each pair of neighbours as often as it is near either's hyperplane, at
+    // that distance: the first of them counts.
     struct candidate {
         double distance;
         int a, b;
     };
     std::vector<candidate> candidates;
-    for (std::size_t i = 0; i < count; i++)
-        for (int j : run.neighbours_of(i))
-            if (static_cast<std::size_t>(j) > i) {
-                const double d = std::fmin(reach(i, static_cast<std::size_t>(j)),
-                                           reach(static_cast<std::size_t>(j), i));
-                if (d <= tolerance)
-                    candidates.push_back({d, static_cast<int>(i), j});
-            }
+    for (std::size_t i = 0; i < count; i++) {
+        const std::span<const int> neighbours = run.neighbours_of(i);
+        for (std::size_t k = 0; k < neighbours.size(); k++) {
+            const int j = neighbours[k];
+            const double d = reach(i, k, static_cast<std::size_t>(j));
+            if (d <= tolerance)
+                candidates.push_back(
+                    {d, std::min(static_cast<int>(i), j), std::max(static_cast<int>(i), j)});
+        }
+    }
     if (candidates.empty())
         return single_pieces(count);
     std::sort(candidates.begin(), candidates.end(), [](const candidate& x, const candidate& y) {
