@@ -817,8 +817,7 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
         return failure(std::string(unmerged_error));
     run = qhull_run{};
     groups = piece_groups{};
-    polytope pt = hull_polytope(hull);
-    return {std::move(pt), ""};
+    return {hull_polytope(hull), ""};
 }
 
 polytope_result builtin_polytope(std::string_view name) {

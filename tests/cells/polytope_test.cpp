@@ -237,6 +237,34 @@ TEST(convex_hull_polytope, merges_pieces_within_the_stated_tolerance) {
     }
 }
 
+TEST(convex_hull_polytope, a_gently_curved_facet_is_not_merged_flat) {
+    // A cube of points on w = -1 below a grid of 5^3 points on
+    // w = 1 - e (x^2 + y^2 + z^2): neighbouring pieces of the curved top are
+    // within the tolerance of each other's hyperplanes, but the top sags by
+    // 3e, three times the tolerance, from its centre to its corners. Joined
+    // into one flat facet it would leave its centre 3e outside the hull.
+    const double e = 2e-7;
+    vertex_list points;
+    for (double x : {-1.0, -0.5, 0.0, 0.5, 1.0})
+        for (double y : {-1.0, -0.5, 0.0, 0.5, 1.0})
+            for (double z : {-1.0, -0.5, 0.0, 0.5, 1.0})
+                points.push_back(vector4(x, y, z, 1 - e * (x * x + y * y + z * z)));
+    for (int corner = 0; corner < 8; corner++)
+        points.push_back(vector4(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1, -1));
+    const polytope_result hull = convex_hull_polytope(points);
+    ASSERT_EQ(hull.error, "");
+    EXPECT_GT(hull.value.facets.size(), 8u);
+    const vertex_list& v = hull.value.vertices;
+    const vector4 centre = vertex_centroid(v);
+    const double radius = polytope_radius(points);
+    for (const facet& f : hull.value.facets) {
+        const std::vector<int> set = facet_vertices(f);
+        const vector4 normal = facet_normal(v, set, centre);
+        for (const vector4& p : points)
+            ASSERT_LT(dot(normal, p - v[set[0]]), 1.5 * polytope_facet_tolerance * radius);
+    }
+}
+
 TEST(convex_hull_polytope, rounded_and_noisy_points_give_the_true_facets) {
     // Facets and 2-faces of the regular polytopes: the tesseract's 8 cubes
     // meet in 24 squares, the 24-cell's 24 octahedra in 96 triangles, the
