@@ -453,7 +453,8 @@ void append_cyclic_polygon(const vertex_list& verts, std::span<const int> points
 // The hull in flat arrays before it becomes a polytope: its corners, each
 // facet's corners ascending (corners[corner_starts[g] ..)), each 2-face once
 // as a polygon in cyclic order (polygon_points[polygon_starts[k] ..)), and
-// each facet's polygons by number (facet_polygons[facet_polygon_starts[g] ..)).
+// each facet's polygons by number (facet_polygons[facet_polygon_starts[g] ..)),
+// none for a tetrahedron among tetrahedra, bounded by its corners' triangles.
 struct flat_hull {
     vertex_list vertices;
     std::vector<int> corner_starts, corners;
@@ -590,14 +591,32 @@ bool assemble_hull(const vertex_list& points, const qhull_run& run, const piece_
     }
     new_index = {};
 
-    // The 2-faces, each found from the smaller of its two facets. Three
-    // corners are a triangle, already in the polygons' order: from the
-    // smallest towards the smaller of the other two.
+    // A plain facet is one of Qhull's simplices, its four points corners and
+    // its four neighbours in four other facets. Two plain neighbours meet in
+    // the triangle of their shared ridge, so such facets keep no polygons:
+    // their boundary is the four triangles of their corners.
+    std::vector<char> plain(count, 0);
+    for (std::size_t g = 0; g < count; g++) {
+        const std::span<const int> own = pieces_of(g);
+        if (own.size() != 1 || !run.simplicial[static_cast<std::size_t>(own[0])] ||
+            points_of_group(g).size() != 4)
+            continue;
+        const std::span<const int> around = run.neighbours_of(static_cast<std::size_t>(own[0]));
+        std::array<int, 4> next{};
+        for (std::size_t k = 0; k < 4; k++)
+            next[k] = groups.group_of[static_cast<std::size_t>(around[k])];
+        std::sort(next.begin(), next.end());
+        plain[g] = std::adjacent_find(next.begin(), next.end()) == next.end() &&
+                   next[0] != static_cast<int>(g) && next[1] != static_cast<int>(g) &&
+                   next[2] != static_cast<int>(g) && next[3] != static_cast<int>(g);
+    }
+
+    // The other 2-faces, each found from the smaller of its two facets.
+    // Three corners are a triangle, already in the polygons' order: from the
+    // smallest towards the smaller of the other two. A plain facet meets
+    // each other one in a triangle, or it is not closed.
     std::vector<std::array<int, 2>> facets_of_polygon;
     hull.polygon_starts.assign(1, 0);
-    hull.polygon_starts.reserve(run.neighbours.size() / 2 + 1);
-    hull.polygon_points.reserve(run.neighbours.size() / 2 * 3);
-    facets_of_polygon.reserve(run.neighbours.size() / 2);
     {
         std::vector<int> seen_from(count, -1);
         std::vector<int> shared;
@@ -606,8 +625,8 @@ bool assemble_hull(const vertex_list& points, const qhull_run& run, const piece_
             for (int piece : pieces_of(a))
                 for (int neighbour : run.neighbours_of(static_cast<std::size_t>(piece))) {
                     const int b = groups.group_of[static_cast<std::size_t>(neighbour)];
-                    if (b <= static_cast<int>(a) || seen_from[static_cast<std::size_t>(b)] ==
-                                                        static_cast<int>(a))
+                    if (b <= static_cast<int>(a) || (plain[a] && plain[static_cast<std::size_t>(b)]) ||
+                        seen_from[static_cast<std::size_t>(b)] == static_cast<int>(a))
                         continue;
                     seen_from[static_cast<std::size_t>(b)] = static_cast<int>(a);
                     shared.clear();
@@ -615,6 +634,8 @@ bool assemble_hull(const vertex_list& points, const qhull_run& run, const piece_
                                                in_b = points_of_group(static_cast<std::size_t>(b));
                     std::set_intersection(in_a.begin(), in_a.end(), in_b.begin(), in_b.end(),
                                           std::back_inserter(shared));
+                    if ((plain[a] || plain[static_cast<std::size_t>(b)]) && shared.size() != 3)
+                        return false;
                     if (shared.size() < 3)
                         continue;
                     if (shared.size() == 3)
@@ -630,23 +651,23 @@ bool assemble_hull(const vertex_list& points, const qhull_run& run, const piece_
     {
         std::vector<int>& fstarts = hull.facet_polygon_starts;
         fstarts.assign(count + 1, 0);
-        for (const auto& [a, b] : facets_of_polygon) {
-            fstarts[static_cast<std::size_t>(a) + 1]++;
-            fstarts[static_cast<std::size_t>(b) + 1]++;
-        }
+        for (const auto& [a, b] : facets_of_polygon)
+            for (int g : {a, b})
+                fstarts[static_cast<std::size_t>(g) + 1] += !plain[static_cast<std::size_t>(g)];
         for (std::size_t g = 0; g < count; g++)
             fstarts[g + 1] += fstarts[g];
         hull.facet_polygons.resize(static_cast<std::size_t>(fstarts[count]));
         std::vector<int> fill(fstarts.begin(), fstarts.end() - 1);
         for (std::size_t k = 0; k < facets_of_polygon.size(); k++)
             for (int g : facets_of_polygon[k])
-                hull.facet_polygons[static_cast<std::size_t>(fill[static_cast<std::size_t>(g)]++)] =
-                    static_cast<int>(k);
+                if (!plain[static_cast<std::size_t>(g)])
+                    hull.facet_polygons[static_cast<std::size_t>(
+                        fill[static_cast<std::size_t>(g)]++)] = static_cast<int>(k);
     }
     facets_of_polygon = {};
     std::vector<edge_key> sides;
     for (std::size_t g = 0; g < count; g++)
-        if (!facet_is_closed(hull, g, sides))
+        if (!plain[g] && !facet_is_closed(hull, g, sides))
             return false;
     return true;
 }
@@ -690,13 +711,14 @@ polytope hull_polytope(flat_hull& hull) {
         facet& f = result.facets[n];
         f.reserve(polygons.size());
         const std::span<const int> corners = hull.corners_of(g);
-        if (corners.size() == 4 && polygons.size() == 4 &&
-            std::all_of(polygons.begin(), polygons.end(), [&](int k) {
-                return hull.polygon(static_cast<std::size_t>(k)).size() == 3;
-            })) {
-            // A tetrahedron (its four triangles differ, as its check found):
-            // the triangles leaving out the last corner, then the third, the
-            // second and the first.
+        if (polygons.empty() ||
+            (corners.size() == 4 && polygons.size() == 4 &&
+             std::all_of(polygons.begin(), polygons.end(), [&](int k) {
+                 return hull.polygon(static_cast<std::size_t>(k)).size() == 3;
+             }))) {
+            // A tetrahedron (a plain facet, or one whose four triangles
+            // differ, as its check found): the triangles leaving out the last
+            // corner, then the third, the second and the first.
             for (int left_out = 3; left_out >= 0; left_out--) {
                 polygon& triangle = f.emplace_back(3);
                 for (int i = 0, at = 0; i < 4; i++)
