@@ -315,8 +315,8 @@ TEST(convex_hull_polytope, random_points_give_closed_simplicial_hulls) {
     for (int i = 0; i < 200; i++)
         gaussian.push_back(vector4(gauss(random), gauss(random), gauss(random), gauss(random)));
     // 100 of 300,000 random points on the unit sphere, to ten digits, about
-    // a sliver of four nearly coplanar points: pre-merged, its pieces share
-    // corners as no polyhedra do.
+    // a sliver of four nearly coplanar points: merged by a centrum test, its
+    // pieces share corners as no polyhedra do.
     const point_list_result sliver =
         read_polytope_file(std::string(QUORVEL_TEST_DATA) + "/cells/sliver_points.txt");
     ASSERT_EQ(sliver.error, "");
