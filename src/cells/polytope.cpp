@@ -14,6 +14,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 namespace quorvel {
@@ -109,6 +110,10 @@ polytope_result failure(std::string text) { return {{}, std::move(text)}; }
 
 constexpr std::string_view unmerged_error = "the hull's facets could not be merged into polyhedra";
 
+// Unit normals of Qhull's pieces that differ by less than this differ only
+// by its round-off.
+constexpr double qhull_normal_round_off = 1e-12;
+
 // The length of v, scaled first so that the squares of coordinates near the
 // ends of the double range neither overflow nor vanish.
 double safe_length(const vector4& v) {
@@ -158,7 +163,8 @@ bool spans_four_space(const vertex_list& points, double tolerance) {
 // span 4-space, each counting when its residual after the ones before
 // exceeds the tolerance.
 template <class normal_fn>
-bool normals_span_four_space(std::span<const int> facets, normal_fn normal_of) {
+bool normals_span_four_space(std::span<const int> facets, normal_fn normal_of,
+                             double tolerance) {
     std::array<vector4, 4> basis;
     int found = 0;
     for (int f : facets) {
@@ -166,7 +172,7 @@ bool normals_span_four_space(std::span<const int> facets, normal_fn normal_of) {
         for (int b = 0; b < found; b++)
             r = r - basis[b] * dot(r, basis[b]);
         const double len = length(r);
-        if (len > polytope_facet_tolerance)
+        if (len > tolerance)
             basis[found++] = r * (1 / len);
         if (found == 4)
             return true;
@@ -367,19 +373,32 @@ piece_groups join_flat_pieces(const qhull_run& run, const std::vector<coordT>& c
                     return false;
         return true;
     };
+    // The pairs of groups found not to join, by their roots and sizes then:
+    // along the border of two large groups, one check serves every pair of
+    // pieces until either group grows.
+    std::unordered_map<std::uint64_t, std::uint64_t> apart;
     for (const candidate& c : candidates) {
         int big = find_root(parent, c.a), small = find_root(parent, c.b);
         if (big == small)
             continue;
         if (weight[big] < weight[small])
             std::swap(big, small);
+        const std::uint64_t pair = static_cast<std::uint64_t>(std::min(big, small)) << 32 |
+                                   static_cast<std::uint32_t>(std::max(big, small));
+        const std::uint64_t sizes = static_cast<std::uint64_t>(weight[std::min(big, small)]) << 32 |
+                                    static_cast<std::uint32_t>(weight[std::max(big, small)]);
+        const auto known = apart.find(pair);
+        if (known != apart.end() && known->second == sizes)
+            continue;
         int kept_plane;
         if (near_plane(small, plane[big]))
             kept_plane = plane[big];
         else if (near_plane(big, plane[small]))
             kept_plane = plane[small];
-        else
+        else {
+            apart[pair] = sizes;
             continue;
+        }
         parent[small] = big;
         weight[big] += weight[small];
         plane[big] = kept_plane;
@@ -507,11 +526,12 @@ bool facet_is_closed(const flat_hull& hull, std::size_t g, std::vector<edge_key>
 }
 
 // The hull of the groups of pieces: its corners (the points at which the
-// facets' normals span 4-space, in the points' order), each facet's corners
-// and the 2-faces, where two neighbouring facets meet in three or more
-// corners. False where the facets are not closed polyhedra.
+// facets' normals span 4-space, each normal counting when it is further than
+// normal_tolerance from the span of the ones before; in the points' order),
+// each facet's corners and the 2-faces, where two neighbouring facets meet in
+// three or more corners. False where the facets are not closed polyhedra.
 bool assemble_hull(const vertex_list& points, const qhull_run& run, const piece_groups& groups,
-                   flat_hull& hull) {
+                   double normal_tolerance, flat_hull& hull) {
     const std::size_t count = groups.size();
     auto pieces_of = [&](std::size_t g) {
         return std::span<const int>(groups.pieces.data() + groups.piece_starts[g],
@@ -569,7 +589,7 @@ bool assemble_hull(const vertex_list& points, const qhull_run& run, const piece_
         for (std::size_t p = 0; p < points.size(); p++)
             if (normals_span_four_space({groups_at.data() + groups_at_starts[p],
                                          groups_at.data() + groups_at_starts[p + 1]},
-                                        normal_of)) {
+                                        normal_of, normal_tolerance)) {
                 new_index[p] = static_cast<int>(hull.vertices.size());
                 hull.vertices.push_back(points[p]);
             }
@@ -826,14 +846,17 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     piece_groups groups = join_flat_pieces(run, coords, scaled_tolerance);
     coords = {};
     flat_hull hull;
-    bool closed = assemble_hull(points, run, groups, hull);
-    if (!closed && groups.size() != run.size()) {
-        // Joined pieces of nearly degenerate points (as many random points
-        // make) can share corners in ways no polyhedra do. The hull is then
-        // Qhull's own, each of its pieces a facet.
+    bool closed = assemble_hull(points, run, groups, polytope_facet_tolerance, hull);
+    if (!closed) {
+        // Joined pieces of nearly degenerate points can share corners in ways
+        // no polyhedra do, and on a surface curved by less than the tolerance
+        // from one piece to the next, corners can be taken for points inside
+        // a facet. The hull is then Qhull's own, each of its pieces a facet,
+        // and every point at which their normals differ beyond round-off a
+        // corner.
         groups = single_pieces(run.size());
         hull = flat_hull{};
-        closed = assemble_hull(points, run, groups, hull);
+        closed = assemble_hull(points, run, groups, qhull_normal_round_off, hull);
     }
     if (!closed)
         return failure(std::string(unmerged_error));
