@@ -14,6 +14,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <unordered_map>
 #include <utility>
 
 namespace quorvel {
@@ -109,6 +110,10 @@ polytope_result failure(std::string text) { return {{}, std::move(text)}; }
 
 constexpr std::string_view unmerged_error = "the hull's facets could not be merged into polyhedra";
 
+// Unit normals of Qhull's pieces that differ by less than this differ only
+// by its round-off.
+constexpr double qhull_normal_round_off = 1e-12;
+
 // The length of v, scaled first so that the squares of coordinates near the
 // ends of the double range neither overflow nor vanish.
 double safe_length(const vector4& v) {
@@ -154,17 +159,20 @@ bool spans_four_space(const vertex_list& points, double tolerance) {
     return true;
 }
 
-// Whether the unit normals of these facets span 4-space, each counting when
-// its residual after the ones before exceeds the tolerance.
-bool normals_span_four_space(std::span<const int> facets, const std::vector<vector4>& normals) {
+// Whether the unit normals of these facets (normal_of gives each one's)
+// span 4-space, each counting when its residual after the ones before
+// exceeds the tolerance.
+template <class normal_fn>
+bool normals_span_four_space(std::span<const int> facets, normal_fn normal_of,
+                             double tolerance) {
     std::array<vector4, 4> basis;
     int found = 0;
     for (int f : facets) {
-        vector4 r = normals[f];
+        vector4 r = normal_of(f);
         for (int b = 0; b < found; b++)
             r = r - basis[b] * dot(r, basis[b]);
         const double len = length(r);
-        if (len > polytope_facet_tolerance)
+        if (len > tolerance)
             basis[found++] = r * (1 / len);
         if (found == 4)
             return true;
@@ -181,6 +189,9 @@ struct qhull_run {
     std::vector<double> offsets;
     std::vector<int> point_starts{0}, points;
     std::vector<int> neighbour_starts{0}, neighbours;
+    // Whether piece k is a simplex whose j-th neighbour is across from its
+    // j-th point, as Qhull keeps simplicial facets.
+    std::vector<char> simplicial;
     std::string error;
 
     std::size_t size() const { return offsets.size(); }
@@ -191,20 +202,19 @@ struct qhull_run {
         return {neighbours.data() + neighbour_starts[k],
                 neighbours.data() + neighbour_starts[k + 1]};
     }
+    double distance(std::size_t k, const vector4& p) const {
+        return dot(normals[k], p) + offsets[k];
+    }
 };
 
-// The hull of the points moved by -centre and then scaled by factor, its
-// pieces merged while their centrums lie within merge_distance (in the scaled
-// units) of a neighbour's hyperplane; with merge_distance 0, only as its
-// round-off requires.
-qhull_run run_qhull(const vertex_list& points, const vector4& centre, double factor,
-                    double merge_distance) {
-    std::vector<coordT> coords;
-    coords.reserve(points.size() * 4);
-    for (const vector4& p : points)
-        for (int i = 0; i < 4; i++)
-            coords.push_back((p[i] - centre[i]) * factor);
-
+// The hull of the (centred and scaled) points, merged by Qhull only as its
+// round-off requires: the default of its convex hull program. Q14 merges the
+// pinched vertices of a duplicated ridge, on which the hulls of the larger
+// uniform polytopes otherwise fail. 'Q5' skips the outer planes after
+// merging and 'Q8' the points just inside: both only measure the hull's
+// precision or keep points that are no corners. Qhull's structures are freed
+// before this returns.
+qhull_run run_qhull(std::vector<coordT>& coords) {
     char* messages = nullptr;
     std::size_t messages_size = 0;
     std::FILE* errors = open_memstream(&messages, &messages_size);
@@ -216,48 +226,39 @@ qhull_run run_qhull(const vertex_list& points, const vector4& centre, double fac
     qhT qh_storage;
     qhT* qh = &qh_storage;
     qh_zero(qh, errors);
-    // Pre-merging with a centrum radius ('C-n') joins the simplicial pieces
-    // of one facet while the hull is built, however the points' rounding has
-    // tilted them; Qhull's round-off merges alone leave such pieces apart.
-    // Q14 merges the pinched vertices of a duplicated ridge, on which the
-    // hulls of the larger uniform polytopes otherwise fail. 'Q5' skips the
-    // outer planes after merging and 'Q8' the points just inside: both only
-    // measure the hull's precision or keep points that are no corners, and
-    // without them merging costs about nothing.
-    char command[64];
-    if (merge_distance > 0)
-        std::snprintf(command, sizeof command, "qhull Q14 C-%.6g Q5 Q8", merge_distance);
-    else
-        std::snprintf(command, sizeof command, "qhull Q14 Q5 Q8");
-    const int status = qh_new_qhull(qh, 4, static_cast<int>(points.size()), coords.data(), False,
-                                    command, nullptr, errors);
+    char command[] = "qhull Q14 Q5 Q8";
+    const int status = qh_new_qhull(qh, 4, static_cast<int>(coords.size() / 4), coords.data(),
+                                    False, command, nullptr, errors);
     if (status == 0) {
-        std::vector<int> piece_of_id(qh->facet_id, -1);
         const auto facets = static_cast<std::size_t>(qh->num_facets);
         run.normals.reserve(facets);
         run.offsets.reserve(facets);
+        run.simplicial.reserve(facets);
         run.point_starts.reserve(facets + 1);
         run.neighbour_starts.reserve(facets + 1);
         // Most pieces are simplices: four points and four neighbours.
         run.points.reserve(facets * 4);
         run.neighbours.reserve(facets * 4);
+        // Neighbours by Qhull's facet ids at first, then by piece numbers.
+        std::vector<int> piece_of_id(qh->facet_id, -1);
         facetT* facet;
         FORALLfacets {
             piece_of_id[facet->id] = static_cast<int>(run.size());
             run.normals.emplace_back(facet->normal[0], facet->normal[1], facet->normal[2],
                                      facet->normal[3]);
             run.offsets.push_back(facet->offset);
+            run.simplicial.push_back(facet->simplicial ? 1 : 0);
             vertexT *vertex, **vertexp;
             FOREACHvertex_(facet->vertices)
                 run.points.push_back(qh_pointid(qh, vertex->point));
             run.point_starts.push_back(static_cast<int>(run.points.size()));
-        }
-        FORALLfacets {
             facetT *neighbor, **neighborp;
             FOREACHneighbor_(facet)
-                run.neighbours.push_back(piece_of_id[neighbor->id]);
+                run.neighbours.push_back(static_cast<int>(neighbor->id));
             run.neighbour_starts.push_back(static_cast<int>(run.neighbours.size()));
         }
+        for (int& neighbour : run.neighbours)
+            neighbour = piece_of_id[static_cast<std::size_t>(neighbour)];
     }
     qh_freeqhull(qh, !qh_ALL);
     int still_long = 0, total_long = 0;
@@ -278,10 +279,163 @@ int find_root(std::vector<int>& parent, int i) {
     return i;
 }
 
-// The points of a polygon in cyclic order, starting at its smallest index and
-// running towards the smaller of its neighbours. points holds the polygon's
-// vertex indices (into verts), at least three, all corners of the polygon.
-polygon cyclic_polygon(const vertex_list& verts, const std::vector<int>& points) {
+// The pieces as facets: facet g has the pieces pieces[piece_starts[g] ..
+// piece_starts[g + 1]), all of whose points lie within the tolerance of the
+// hyperplane of its piece plane_piece[g].
+struct piece_groups {
+    std::vector<int> group_of;
+    std::vector<int> piece_starts, pieces;
+    std::vector<int> plane_piece;
+
+    std::size_t size() const { return plane_piece.size(); }
+};
+
+// Each piece a facet of its own.
+piece_groups single_pieces(std::size_t count) {
+    piece_groups groups;
+    groups.group_of.resize(count);
+    std::iota(groups.group_of.begin(), groups.group_of.end(), 0);
+    groups.pieces = groups.group_of;
+    groups.plane_piece = groups.group_of;
+    groups.piece_starts.resize(count + 1);
+    std::iota(groups.piece_starts.begin(), groups.piece_starts.end(), 0);
+    return groups;
+}
+
+// Joins neighbouring pieces into facets while all the points of a facet lie
+// within tolerance of one hyperplane: that of one of its pieces. Pairs are
+// taken from the flattest up, and two groups join only when the points of one
+// lie that close to the other's hyperplane, so that a chain of pieces, each
+// nearly in line with the next, cannot bend a facet by more than the
+// tolerance, and a thin piece between two facets joins one of them, not both.
+piece_groups join_flat_pieces(const qhull_run& run, const std::vector<coordT>& coords,
+                              double tolerance) {
+    const std::size_t count = run.size();
+    auto point = [&](int p) {
+        const coordT* c = coords.data() + 4 * static_cast<std::size_t>(p);
+        return vector4(c[0], c[1], c[2], c[3]);
+    };
+    // How far the points of piece i are from the hyperplane of piece j, once
+    // beyond the tolerance: any such distance. A simplex shares all its
+    // points but the one opposite with each neighbour, which Qhull lists in
+    // the same place, so only that one counts.
+    auto reach = [&](std::size_t i, std::size_t k, std::size_t j) {
+        const std::span<const int> own = run.points_of(i);
+        if (run.simplicial[i])
+            return std::fabs(run.distance(j, point(own[k])));
+        double far = 0;
+        for (int p : own) {
+            far = std::fmax(far, std::fabs(run.distance(j, point(p))));
+            if (far > tolerance)
+                break;
+        }
+        return far;
+    };
+    // Each pair of neighbours as often as it is near either's hyperplane, at
+    // that distance: the first of them counts.
+    struct candidate {
+        double distance;
+        int a, b;
+    };
+    std::vector<candidate> candidates;
+    for (std::size_t i = 0; i < count; i++) {
+        const std::span<const int> neighbours = run.neighbours_of(i);
+        for (std::size_t k = 0; k < neighbours.size(); k++) {
+            const int j = neighbours[k];
+            const double d = reach(i, k, static_cast<std::size_t>(j));
+            if (d <= tolerance)
+                candidates.push_back(
+                    {d, std::min(static_cast<int>(i), j), std::max(static_cast<int>(i), j)});
+        }
+    }
+    if (candidates.empty())
+        return single_pieces(count);
+    std::sort(candidates.begin(), candidates.end(), [](const candidate& x, const candidate& y) {
+        return x.distance < y.distance ||
+               (x.distance == y.distance && (x.a < y.a || (x.a == y.a && x.b < y.b)));
+    });
+
+    // Each root keeps its group's size in points, its hyperplane's piece and
+    // its pieces as a list through next_piece, ending at last_piece.
+    std::vector<int> parent(count), weight(count), plane(count), next_piece(count, -1),
+        last_piece(count);
+    std::iota(parent.begin(), parent.end(), 0);
+    std::iota(plane.begin(), plane.end(), 0);
+    std::iota(last_piece.begin(), last_piece.end(), 0);
+    for (std::size_t i = 0; i < count; i++)
+        weight[i] = static_cast<int>(run.points_of(i).size());
+    // Whether every point of the group at root lies within tolerance of the
+    // hyperplane of piece k.
+    auto near_plane = [&](int root, int k) {
+        for (int piece = root; piece >= 0; piece = next_piece[piece])
+            for (int p : run.points_of(static_cast<std::size_t>(piece)))
+                if (std::fabs(run.distance(static_cast<std::size_t>(k), point(p))) > tolerance)
+                    return false;
+        return true;
+    };
+    // The pairs of groups found not to join, by their roots and sizes then:
+    // along the border of two large groups, one check serves every pair of
+    // pieces until either group grows.
+    std::unordered_map<std::uint64_t, std::uint64_t> apart;
+    for (const candidate& c : candidates) {
+        int big = find_root(parent, c.a), small = find_root(parent, c.b);
+        if (big == small)
+            continue;
+        if (weight[big] < weight[small])
+            std::swap(big, small);
+        const std::uint64_t pair = static_cast<std::uint64_t>(std::min(big, small)) << 32 |
+                                   static_cast<std::uint32_t>(std::max(big, small));
+        const std::uint64_t sizes = static_cast<std::uint64_t>(weight[std::min(big, small)]) << 32 |
+                                    static_cast<std::uint32_t>(weight[std::max(big, small)]);
+        const auto known = apart.find(pair);
+        if (known != apart.end() && known->second == sizes)
+            continue;
+        int kept_plane;
+        if (near_plane(small, plane[big]))
+            kept_plane = plane[big];
+        else if (near_plane(big, plane[small]))
+            kept_plane = plane[small];
+        else {
+            apart[pair] = sizes;
+            continue;
+        }
+        parent[small] = big;
+        weight[big] += weight[small];
+        plane[big] = kept_plane;
+        next_piece[last_piece[big]] = small;
+        last_piece[big] = last_piece[small];
+    }
+    candidates = {};
+
+    // Groups numbered in the order of their first pieces.
+    piece_groups groups;
+    groups.group_of.resize(count);
+    groups.piece_starts.push_back(0);
+    groups.pieces.reserve(count);
+    std::vector<int>& first_seen = weight; // reused: root -> group number
+    std::fill(first_seen.begin(), first_seen.end(), -1);
+    for (std::size_t i = 0; i < count; i++) {
+        const int root = find_root(parent, static_cast<int>(i));
+        if (first_seen[static_cast<std::size_t>(root)] >= 0)
+            continue;
+        const int g = static_cast<int>(groups.plane_piece.size());
+        first_seen[static_cast<std::size_t>(root)] = g;
+        groups.plane_piece.push_back(plane[static_cast<std::size_t>(root)]);
+        for (int piece = root; piece >= 0; piece = next_piece[piece]) {
+            groups.group_of[static_cast<std::size_t>(piece)] = g;
+            groups.pieces.push_back(piece);
+        }
+        groups.piece_starts.push_back(static_cast<int>(groups.pieces.size()));
+    }
+    return groups;
+}
+
+// Appends the points of a polygon in cyclic order, starting at its smallest
+// index and running towards the smaller of its neighbours. points holds the
+// polygon's vertex indices (into verts), at least three, all corners of it.
+void append_cyclic_polygon(const vertex_list& verts, std::span<const int> points,
+                           std::vector<std::pair<double, int>>& by_angle,
+                           std::vector<int>& out) {
     vector4 centre(0, 0, 0, 0);
     for (int p : points)
         centre = centre + verts[p];
@@ -298,32 +452,71 @@ polygon cyclic_polygon(const vertex_list& verts, const std::vector<int>& points)
             v = d * (1 / best);
         }
     }
-    std::vector<std::pair<double, int>> by_angle;
+    by_angle.clear();
     for (int p : points) {
         const vector4 d = verts[p] - centre;
         by_angle.emplace_back(std::atan2(dot(d, v), dot(d, u)), p);
     }
     std::sort(by_angle.begin(), by_angle.end());
-    polygon cycle;
+    const auto smallest = std::min_element(by_angle.begin(), by_angle.end(),
+                                           [](const auto& x, const auto& y) {
+                                               return x.second < y.second;
+                                           });
+    std::rotate(by_angle.begin(), smallest, by_angle.end());
+    if (by_angle.back().second < by_angle[1].second)
+        std::reverse(by_angle.begin() + 1, by_angle.end());
     for (const auto& entry : by_angle)
-        cycle.push_back(entry.second);
-    const auto smallest = std::min_element(cycle.begin(), cycle.end());
-    std::rotate(cycle.begin(), smallest, cycle.end());
-    if (cycle.back() < cycle[1])
-        std::reverse(cycle.begin() + 1, cycle.end());
-    return cycle;
+        out.push_back(entry.second);
 }
 
-std::vector<int> sorted_copy(std::vector<int> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
+// The hull in flat arrays before it becomes a polytope: its corners, each
+// facet's corners ascending (corners[corner_starts[g] ..)), each 2-face once
+// as a polygon in cyclic order (polygon_points[polygon_starts[k] ..)), and
+// each facet's polygons by number (facet_polygons[facet_polygon_starts[g] ..)),
+// none for a tetrahedron among tetrahedra, bounded by its corners' triangles.
+struct flat_hull {
+    vertex_list vertices;
+    std::vector<int> corner_starts, corners;
+    std::vector<int> polygon_starts, polygon_points;
+    std::vector<int> facet_polygon_starts, facet_polygons;
 
-// Whether every side of the facet's polygons is the side of exactly two of
-// them: the facet is a closed polyhedral surface.
-bool facet_is_closed(const facet& f, std::vector<edge_key>& sides) {
+    std::size_t size() const { return corner_starts.size() - 1; }
+    std::span<const int> corners_of(std::size_t g) const {
+        return {corners.data() + corner_starts[g], corners.data() + corner_starts[g + 1]};
+    }
+    std::span<const int> polygon(std::size_t k) const {
+        return {polygon_points.data() + polygon_starts[k],
+                polygon_points.data() + polygon_starts[k + 1]};
+    }
+    std::span<const int> polygons_of(std::size_t g) const {
+        return {facet_polygons.data() + facet_polygon_starts[g],
+                facet_polygons.data() + facet_polygon_starts[g + 1]};
+    }
+};
+
+// Whether the polygons are a closed surface: every side is the side of
+// exactly two of them. Four triangles on four corners are, when they differ.
+bool facet_is_closed(const flat_hull& hull, std::size_t g, std::vector<edge_key>& sides) {
+    const std::span<const int> polygons = hull.polygons_of(g);
+    if (hull.corners_of(g).size() < 4 || polygons.size() < 4)
+        return false;
+    if (polygons.size() == 4 && hull.corners_of(g).size() == 4 &&
+        std::all_of(polygons.begin(), polygons.end(),
+                    [&](int k) { return hull.polygon(static_cast<std::size_t>(k)).size() == 3; })) {
+        // Each triangle leaves out one corner; they differ when their sums do.
+        std::array<long, 4> sums{};
+        for (int i = 0; i < 4; i++)
+            for (int p : hull.polygon(static_cast<std::size_t>(polygons[i])))
+                sums[i] += p;
+        std::sort(sums.begin(), sums.end());
+        return std::adjacent_find(sums.begin(), sums.end()) == sums.end();
+    }
     sides.clear();
-    add_polygon_sides(f, sides);
+    for (int k : polygons) {
+        const std::span<const int> poly = hull.polygon(static_cast<std::size_t>(k));
+        for (std::size_t i = 0; i < poly.size(); i++)
+            sides.push_back(side_key(poly[i], poly[(i + 1) % poly.size()]));
+    }
     std::sort(sides.begin(), sides.end());
     for (std::size_t i = 0; i < sides.size(); i += 2)
         if (i + 1 >= sides.size() || sides[i] != sides[i + 1] ||
@@ -332,177 +525,264 @@ bool facet_is_closed(const facet& f, std::vector<edge_key>& sides) {
     return true;
 }
 
-// The polytope of Qhull's pieces; with join, neighbouring pieces on one
-// hyperplane (within the tolerance, in the scaled units) are one facet.
-polytope_result merged_polytope(const vertex_list& points, qhull_run run, double scaled_tolerance,
-                                bool join) {
-    if (!run.error.empty())
-        return failure(std::move(run.error));
-    const std::size_t pieces = run.size();
-
-    // Neighbouring pieces on one hyperplane are one facet; the pieces of a
-    // facet are connected through their neighbours.
-    std::vector<int> parent(pieces);
-    std::iota(parent.begin(), parent.end(), 0);
-    for (std::size_t i = 0; i < pieces; i++)
-        for (int j : run.neighbours_of(i))
-            if (join && length(run.normals[i] - run.normals[j]) <= polytope_facet_tolerance &&
-                std::fabs(run.offsets[i] - run.offsets[j]) <= scaled_tolerance)
-                parent[find_root(parent, static_cast<int>(i))] = find_root(parent, j);
-    std::vector<int> group_of(pieces);
-    std::vector<int> group_index(pieces, -1);
-    std::vector<vector4> group_normal;
-    std::vector<int> group_starts{0}; // first the sizes, repeats counted
-    for (std::size_t i = 0; i < pieces; i++) {
-        const int root = find_root(parent, static_cast<int>(i));
-        if (group_index[root] < 0) {
-            group_index[root] = static_cast<int>(group_normal.size());
-            group_normal.push_back(run.normals[root]);
-            group_starts.push_back(0);
-        }
-        group_of[i] = group_index[root];
-        group_starts[group_of[i] + 1] += static_cast<int>(run.points_of(i).size());
+// The hull of the groups of pieces: its corners (the points at which the
+// facets' normals span 4-space, each normal counting when it is further than
+// normal_tolerance from the span of the ones before; in the points' order),
+// each facet's corners and the 2-faces, where two neighbouring facets meet in
+// three or more corners. False where the facets are not closed polyhedra.
+bool assemble_hull(const vertex_list& points, const qhull_run& run, const piece_groups& groups,
+                   double normal_tolerance, flat_hull& hull) {
+    const std::size_t count = groups.size();
+    auto pieces_of = [&](std::size_t g) {
+        return std::span<const int>(groups.pieces.data() + groups.piece_starts[g],
+                                    groups.pieces.data() + groups.piece_starts[g + 1]);
+    };
+    // Each facet's points, ascending and once.
+    std::vector<int>& starts = hull.corner_starts;
+    std::vector<int>& group_points = hull.corners;
+    starts.assign(count + 1, 0);
+    for (std::size_t g = 0; g < count; g++) {
+        int size = 0;
+        for (int piece : pieces_of(g))
+            size += static_cast<int>(run.points_of(static_cast<std::size_t>(piece)).size());
+        starts[g + 1] = starts[g] + size;
     }
-    const std::size_t groups = group_normal.size();
-
-    // Each group's points, ascending and once: group g's are
-    // group_points[group_starts[g] .. group_starts[g + 1]).
-    for (std::size_t g = 0; g < groups; g++)
-        group_starts[g + 1] += group_starts[g];
-    std::vector<int> group_points(static_cast<std::size_t>(group_starts[groups]));
+    group_points.resize(static_cast<std::size_t>(starts[count]));
     {
-        std::vector<int> fill(group_starts.begin(), group_starts.end() - 1);
-        for (std::size_t i = 0; i < pieces; i++)
-            for (int p : run.points_of(i))
-                group_points[static_cast<std::size_t>(fill[group_of[i]]++)] = p;
-    }
-    // The pairs of neighbouring facets, smaller first.
-    std::vector<std::array<int, 2>> adjacent;
-    for (std::size_t i = 0; i < pieces; i++)
-        for (int j : run.neighbours_of(i))
-            if (group_of[i] < group_of[j])
-                adjacent.push_back({group_of[i], group_of[j]});
-    run = qhull_run{};
-    // Keeps, in each group in order, the points for which keep gives an index
-    // (>= 0), as that index.
-    auto keep_points = [&](auto keep) {
         int at = 0;
-        for (std::size_t g = 0; g < groups; g++) {
+        for (std::size_t g = 0; g < count; g++) {
             const int first = at;
-            for (int k = group_starts[g]; k < group_starts[g + 1]; k++) {
-                const int kept = keep(first, at, group_points[k]);
-                if (kept >= 0)
-                    group_points[at++] = kept;
-            }
-            group_starts[g] = first;
+            for (int piece : pieces_of(g))
+                for (int p : run.points_of(static_cast<std::size_t>(piece)))
+                    group_points[static_cast<std::size_t>(at++)] = p;
+            std::sort(group_points.begin() + first, group_points.begin() + at);
+            at = static_cast<int>(std::unique(group_points.begin() + first,
+                                              group_points.begin() + at) -
+                                  group_points.begin());
+            starts[g] = first;
         }
-        group_starts[groups] = at;
+        starts[count] = at;
         group_points.resize(static_cast<std::size_t>(at));
-    };
-    for (std::size_t g = 0; g < groups; g++)
-        std::sort(group_points.begin() + group_starts[g],
-                  group_points.begin() + group_starts[g + 1]);
-    keep_points([&](int first, int at, int p) {
-        return at > first && group_points[at - 1] == p ? -1 : p;
-    });
-    auto points_of_group = [&](std::size_t g) {
-        return std::span<const int>(group_points.data() + group_starts[g],
-                                    group_points.data() + group_starts[g + 1]);
-    };
+    }
+    auto points_of_group = [&](std::size_t g) { return hull.corners_of(g); };
 
     // A point is a corner when the facets through it have normals spanning
     // 4-space; points on an edge or inside a facet are not. The facets
     // through point p are groups_at[groups_at_starts[p] ..), ascending.
-    std::vector<int> groups_at_starts(points.size() + 1, 0);
-    for (int p : group_points)
-        groups_at_starts[p + 1]++;
-    for (std::size_t p = 0; p < points.size(); p++)
-        groups_at_starts[p + 1] += groups_at_starts[p];
-    std::vector<int> groups_at(group_points.size());
-    {
-        std::vector<int> fill(groups_at_starts.begin(), groups_at_starts.end() - 1);
-        for (std::size_t g = 0; g < groups; g++)
-            for (int p : points_of_group(g))
-                groups_at[static_cast<std::size_t>(fill[p]++)] = static_cast<int>(g);
-    }
     std::vector<int> new_index(points.size(), -1);
-    polytope result;
-    for (std::size_t p = 0; p < points.size(); p++)
-        if (normals_span_four_space({groups_at.data() + groups_at_starts[p],
-                                     groups_at.data() + groups_at_starts[p + 1]},
-                                    group_normal)) {
-            new_index[p] = static_cast<int>(result.vertices.size());
-            result.vertices.push_back(points[p]);
-        }
-    groups_at = {};
-    // Still ascending: new_index keeps the order.
-    keep_points([&](int, int, int p) { return new_index[p]; });
-
-    // Each 2-face is where two neighbouring facets meet in three or more
-    // corners. Three corners are a triangle, already in the polygons' order:
-    // from the smallest towards the smaller of the other two.
-    std::sort(adjacent.begin(), adjacent.end());
-    adjacent.erase(std::unique(adjacent.begin(), adjacent.end()), adjacent.end());
-    std::vector<std::vector<polygon>> polygons_of(groups);
     {
-        std::vector<int> sides_of(groups, 0);
-        for (const auto& [a, b] : adjacent) {
-            sides_of[a]++;
-            sides_of[b]++;
+        std::vector<int> groups_at_starts(points.size() + 1, 0);
+        for (int p : group_points)
+            groups_at_starts[static_cast<std::size_t>(p) + 1]++;
+        for (std::size_t p = 0; p < points.size(); p++)
+            groups_at_starts[p + 1] += groups_at_starts[p];
+        std::vector<int> groups_at(group_points.size());
+        std::vector<int> fill(groups_at_starts.begin(), groups_at_starts.end() - 1);
+        for (std::size_t g = 0; g < count; g++)
+            for (int p : points_of_group(g))
+                groups_at[static_cast<std::size_t>(fill[static_cast<std::size_t>(p)]++)] =
+                    static_cast<int>(g);
+        fill = {};
+        auto normal_of = [&](int g) {
+            return run.normals[static_cast<std::size_t>(groups.plane_piece[g])];
+        };
+        for (std::size_t p = 0; p < points.size(); p++)
+            if (normals_span_four_space({groups_at.data() + groups_at_starts[p],
+                                         groups_at.data() + groups_at_starts[p + 1]},
+                                        normal_of, normal_tolerance)) {
+                new_index[p] = static_cast<int>(hull.vertices.size());
+                hull.vertices.push_back(points[p]);
+            }
+    }
+    // The corners in new numbers, still ascending: new_index keeps the order.
+    {
+        int at = 0;
+        for (std::size_t g = 0; g < count; g++) {
+            const int first = at;
+            for (int k = starts[g]; k < starts[g + 1]; k++) {
+                const int kept = new_index[static_cast<std::size_t>(group_points[k])];
+                if (kept >= 0)
+                    group_points[static_cast<std::size_t>(at++)] = kept;
+            }
+            starts[g] = first;
         }
-        for (std::size_t g = 0; g < groups; g++)
-            polygons_of[g].reserve(static_cast<std::size_t>(sides_of[g]));
+        starts[count] = at;
+        group_points.resize(static_cast<std::size_t>(at));
     }
-    std::vector<int> shared;
-    for (const auto& [a, b] : adjacent) {
-        shared.clear();
-        const std::span<const int> in_a = points_of_group(a), in_b = points_of_group(b);
-        std::set_intersection(in_a.begin(), in_a.end(), in_b.begin(), in_b.end(),
-                              std::back_inserter(shared));
-        if (shared.size() < 3)
-            continue;
-        polygons_of[a].push_back(shared.size() == 3 ? shared
-                                                    : cyclic_polygon(result.vertices, shared));
-        polygons_of[b].push_back(polygons_of[a].back());
-    }
-    adjacent = {};
+    new_index = {};
 
-    // Facets in the order of their corner sets, each one's polygons in the
-    // order of their vertex sets.
+    // A plain facet is one of Qhull's simplices, its four points corners and
+    // its four neighbours in four other facets. Two plain neighbours meet in
+    // the triangle of their shared ridge, so such facets keep no polygons:
+    // their boundary is the four triangles of their corners.
+    std::vector<char> plain(count, 0);
+    for (std::size_t g = 0; g < count; g++) {
+        const std::span<const int> own = pieces_of(g);
+        if (own.size() != 1 || !run.simplicial[static_cast<std::size_t>(own[0])] ||
+            points_of_group(g).size() != 4)
+            continue;
+        const std::span<const int> around = run.neighbours_of(static_cast<std::size_t>(own[0]));
+        std::array<int, 4> next{};
+        for (std::size_t k = 0; k < 4; k++)
+            next[k] = groups.group_of[static_cast<std::size_t>(around[k])];
+        std::sort(next.begin(), next.end());
+        plain[g] = std::adjacent_find(next.begin(), next.end()) == next.end() &&
+                   next[0] != static_cast<int>(g) && next[1] != static_cast<int>(g) &&
+                   next[2] != static_cast<int>(g) && next[3] != static_cast<int>(g);
+    }
+
+    // The other 2-faces, each found from the smaller of its two facets.
+    // Three corners are a triangle, already in the polygons' order: from the
+    // smallest towards the smaller of the other two. A plain facet meets
+    // each other one in a triangle, or it is not closed.
+    std::vector<std::array<int, 2>> facets_of_polygon;
+    hull.polygon_starts.assign(1, 0);
+    {
+        std::vector<int> seen_from(count, -1);
+        std::vector<int> shared;
+        std::vector<std::pair<double, int>> by_angle;
+        for (std::size_t a = 0; a < count; a++)
+            for (int piece : pieces_of(a))
+                for (int neighbour : run.neighbours_of(static_cast<std::size_t>(piece))) {
+                    const int b = groups.group_of[static_cast<std::size_t>(neighbour)];
+                    if (b <= static_cast<int>(a) || (plain[a] && plain[static_cast<std::size_t>(b)]) ||
+                        seen_from[static_cast<std::size_t>(b)] == static_cast<int>(a))
+                        continue;
+                    seen_from[static_cast<std::size_t>(b)] = static_cast<int>(a);
+                    shared.clear();
+                    const std::span<const int> in_a = points_of_group(a),
+                                               in_b = points_of_group(static_cast<std::size_t>(b));
+                    std::set_intersection(in_a.begin(), in_a.end(), in_b.begin(), in_b.end(),
+                                          std::back_inserter(shared));
+                    if ((plain[a] || plain[static_cast<std::size_t>(b)]) && shared.size() != 3)
+                        return false;
+                    if (shared.size() < 3)
+                        continue;
+                    if (shared.size() == 3)
+                        hull.polygon_points.insert(hull.polygon_points.end(), shared.begin(),
+                                                   shared.end());
+                    else
+                        append_cyclic_polygon(hull.vertices, shared, by_angle,
+                                              hull.polygon_points);
+                    hull.polygon_starts.push_back(static_cast<int>(hull.polygon_points.size()));
+                    facets_of_polygon.push_back({static_cast<int>(a), b});
+                }
+    }
+    {
+        std::vector<int>& fstarts = hull.facet_polygon_starts;
+        fstarts.assign(count + 1, 0);
+        for (const auto& [a, b] : facets_of_polygon)
+            for (int g : {a, b})
+                fstarts[static_cast<std::size_t>(g) + 1] += !plain[static_cast<std::size_t>(g)];
+        for (std::size_t g = 0; g < count; g++)
+            fstarts[g + 1] += fstarts[g];
+        hull.facet_polygons.resize(static_cast<std::size_t>(fstarts[count]));
+        std::vector<int> fill(fstarts.begin(), fstarts.end() - 1);
+        for (std::size_t k = 0; k < facets_of_polygon.size(); k++)
+            for (int g : facets_of_polygon[k])
+                if (!plain[static_cast<std::size_t>(g)])
+                    hull.facet_polygons[static_cast<std::size_t>(
+                        fill[static_cast<std::size_t>(g)]++)] = static_cast<int>(k);
+    }
+    facets_of_polygon = {};
     std::vector<edge_key> sides;
-    std::vector<std::vector<int>> keys;
-    std::vector<std::size_t> order;
-    for (std::size_t g = 0; g < groups; g++) {
-        facet& f = polygons_of[g];
-        if (points_of_group(g).size() < 4 || f.size() < 4 || !facet_is_closed(f, sides))
-            return failure(std::string(unmerged_error));
-        if (std::all_of(f.begin(), f.end(), [](const polygon& p) { return p.size() == 3; })) {
-            std::sort(f.begin(), f.end()); // triangles are ascending
+    for (std::size_t g = 0; g < count; g++)
+        if (!plain[g] && !facet_is_closed(hull, g, sides))
+            return false;
+    return true;
+}
+
+// The polytope of the flat hull: facets in the order of their corner sets,
+// each one's polygons in the order of their vertex sets.
+polytope hull_polytope(flat_hull& hull) {
+    polytope result;
+    result.vertices = std::move(hull.vertices);
+    const std::size_t count = hull.size();
+    auto less = [](std::span<const int> a, std::span<const int> b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+    };
+    // The facets by their smallest corners (counted into place), then by
+    // the rest among those that share one.
+    std::vector<int> order(count), first(result.vertices.size() + 1, 0);
+    for (std::size_t g = 0; g < count; g++)
+        first[static_cast<std::size_t>(hull.corners_of(g)[0]) + 1]++;
+    for (std::size_t v = 0; v + 1 < first.size(); v++)
+        first[v + 1] += first[v];
+    {
+        std::vector<int> fill(first.begin(), first.end() - 1);
+        for (std::size_t g = 0; g < count; g++)
+            order[static_cast<std::size_t>(
+                fill[static_cast<std::size_t>(hull.corners_of(g)[0])]++)] = static_cast<int>(g);
+    }
+    for (std::size_t v = 0; v + 1 < first.size(); v++)
+        if (first[v + 1] - first[v] > 1)
+            std::sort(order.begin() + first[v], order.begin() + first[v + 1], [&](int i, int j) {
+                return less(hull.corners_of(static_cast<std::size_t>(i)),
+                            hull.corners_of(static_cast<std::size_t>(j)));
+            });
+    first = {};
+    // A polygon's vertex set: a triangle's is the triangle itself, another's
+    // a sorted copy in keys, starting at key_starts[i] for the facet's i-th.
+    std::vector<int> polygons, keys, key_starts, rank;
+    result.facets.resize(count);
+    for (std::size_t n = 0; n < count; n++) {
+        const std::size_t g = static_cast<std::size_t>(order[n]);
+        polygons.assign(hull.polygons_of(g).begin(), hull.polygons_of(g).end());
+        facet& f = result.facets[n];
+        f.reserve(polygons.size());
+        const std::span<const int> corners = hull.corners_of(g);
+        if (polygons.empty() ||
+            (corners.size() == 4 && polygons.size() == 4 &&
+             std::all_of(polygons.begin(), polygons.end(), [&](int k) {
+                 return hull.polygon(static_cast<std::size_t>(k)).size() == 3;
+             }))) {
+            // A tetrahedron (a plain facet, or one whose four triangles
+            // differ, as its check found): the triangles leaving out the last
+            // corner, then the third, the second and the first.
+            for (int left_out = 3; left_out >= 0; left_out--) {
+                polygon& triangle = f.emplace_back(3);
+                for (int i = 0, at = 0; i < 4; i++)
+                    if (i != left_out)
+                        triangle[static_cast<std::size_t>(at++)] = corners[static_cast<std::size_t>(i)];
+            }
+            continue;
+        }
+        if (std::all_of(polygons.begin(), polygons.end(), [&](int k) {
+                return hull.polygon(static_cast<std::size_t>(k)).size() == 3;
+            })) {
+            std::sort(polygons.begin(), polygons.end(), [&](int i, int j) {
+                return less(hull.polygon(static_cast<std::size_t>(i)),
+                            hull.polygon(static_cast<std::size_t>(j)));
+            });
+            for (int k : polygons) {
+                const std::span<const int> poly = hull.polygon(static_cast<std::size_t>(k));
+                f.emplace_back(poly.begin(), poly.end());
+            }
             continue;
         }
         keys.clear();
-        order.resize(f.size());
-        for (const polygon& poly : f)
-            keys.push_back(sorted_copy(poly));
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-                  [&](std::size_t i, std::size_t j) { return keys[i] < keys[j]; });
-        facet sorted;
-        sorted.reserve(f.size());
-        for (std::size_t k : order)
-            sorted.push_back(std::move(f[k]));
-        f = std::move(sorted);
+        key_starts.clear();
+        for (int k : polygons) {
+            const std::span<const int> poly = hull.polygon(static_cast<std::size_t>(k));
+            key_starts.push_back(static_cast<int>(keys.size()));
+            keys.insert(keys.end(), poly.begin(), poly.end());
+            std::sort(keys.end() - static_cast<long>(poly.size()), keys.end());
+        }
+        key_starts.push_back(static_cast<int>(keys.size()));
+        rank.resize(polygons.size());
+        std::iota(rank.begin(), rank.end(), 0);
+        auto key = [&](int i) {
+            return std::span<const int>(keys.data() + key_starts[static_cast<std::size_t>(i)],
+                                        keys.data() + key_starts[static_cast<std::size_t>(i) + 1]);
+        };
+        std::sort(rank.begin(), rank.end(), [&](int i, int j) { return less(key(i), key(j)); });
+        for (int i : rank) {
+            const std::span<const int> poly =
+                hull.polygon(static_cast<std::size_t>(polygons[static_cast<std::size_t>(i)]));
+            f.emplace_back(poly.begin(), poly.end());
+        }
     }
-    order.resize(groups);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
-        const std::span<const int> a = points_of_group(i), b = points_of_group(j);
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
-    });
-    result.facets.reserve(groups);
-    for (std::size_t g : order)
-        result.facets.push_back(std::move(polygons_of[g]));
-    return {std::move(result), ""};
+    return result;
 }
 
 } // namespace
@@ -555,16 +835,34 @@ polytope_result convex_hull_polytope(const vertex_list& points) {
     // that of the polytope's own size, not of its place.
     const double factor = std::ldexp(1.0, -std::ilogb(radius));
     const double scaled_tolerance = polytope_facet_tolerance * (radius * factor);
-    polytope_result merged =
-        merged_polytope(points, run_qhull(points, centroid, factor, scaled_tolerance),
-                        scaled_tolerance, true);
-    if (merged.error != unmerged_error)
-        return merged;
-    // Pre-merged pieces of nearly degenerate points (as many random points
-    // make) can share corners in ways no polyhedra do. The hull is then
-    // Qhull's without pre-merging, each of its pieces a facet.
-    return merged_polytope(points, run_qhull(points, centroid, factor, 0), scaled_tolerance,
-                           false);
+    std::vector<coordT> coords;
+    coords.reserve(points.size() * 4);
+    for (const vector4& p : points)
+        for (int i = 0; i < 4; i++)
+            coords.push_back((p[i] - centroid[i]) * factor);
+    qhull_run run = run_qhull(coords);
+    if (!run.error.empty())
+        return failure(std::move(run.error));
+    piece_groups groups = join_flat_pieces(run, coords, scaled_tolerance);
+    coords = {};
+    flat_hull hull;
+    bool closed = assemble_hull(points, run, groups, polytope_facet_tolerance, hull);
+    if (!closed) {
+        // Joined pieces of nearly degenerate points can share corners in ways
+        // no polyhedra do, and on a surface curved by less than the tolerance
+        // from one piece to the next, corners can be taken for points inside
+        // a facet. The hull is then Qhull's own, each of its pieces a facet,
+        // and every point at which their normals differ beyond round-off a
+        // corner.
+        groups = single_pieces(run.size());
+        hull = flat_hull{};
+        closed = assemble_hull(points, run, groups, qhull_normal_round_off, hull);
+    }
+    if (!closed)
+        return failure(std::string(unmerged_error));
+    run = qhull_run{};
+    groups = piece_groups{};
+    return {hull_polytope(hull), ""};
 }
 
 polytope_result builtin_polytope(std::string_view name) {

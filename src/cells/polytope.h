@@ -41,10 +41,11 @@ vertex_list builtin_polytope_vertices(std::string_view name);
 // (an even one when even_only) with any signs on the non-zero ones.
 void add_signed_permutations(vertex_list& out, std::array<double, 4> base, bool even_only);
 
-// The convex hull of points, computed by Qhull. Pieces whose points lie
-// within polytope_facet_tolerance of one hyperplane (relative to the points'
-// radius) are merged into one facet, so points given with rounded coordinates
-// still give their true facets and 2-faces. Points inside the hull, or on it
+// The convex hull of points, computed by Qhull. Neighbouring pieces whose
+// points all lie within polytope_facet_tolerance (relative to the points'
+// radius) of the hyperplane of one of them are merged into one facet, so
+// points given with rounded coordinates still give their true facets and
+// 2-faces. Points inside the hull, or on it
 // but not at a corner, are dropped; the vertices keep the points' order.
 // Facets are ordered by their vertex sets, each facet's polygons likewise,
 // and each polygon starts at its smallest vertex and runs towards the smaller

@@ -237,6 +237,58 @@ TEST(convex_hull_polytope, merges_pieces_within_the_stated_tolerance) {
     }
 }
 
+TEST(convex_hull_polytope, a_gently_curved_facet_is_not_merged_flat) {
+    // A cube of points on w = -1 below a grid of m^3 points on
+    // w = 1 - e (x^2 + y^2 + z^2) over [-1, 1]^3: neighbouring pieces of the
+    // curved top are within the tolerance of each other's hyperplanes, but
+    // the top sags by 3e, three times the tolerance, from its centre to its
+    // corners. Joined into one flat facet it would leave its centre 3e
+    // outside the hull. On the finer grid the pieces' normals differ by less
+    // than the tolerance, and the hull is Qhull's own, every point a corner
+    // (the top is strictly concave).
+    const double e = 2e-7;
+    for (int m : {5, 8}) {
+        SCOPED_TRACE(m);
+        vertex_list points;
+        for (int i = 0; i < m * m * m; i++) {
+            const double x = -1 + 2.0 * (i % m) / (m - 1), y = -1 + 2.0 * (i / m % m) / (m - 1),
+                         z = -1 + 2.0 * (i / m / m) / (m - 1);
+            points.push_back(vector4(x, y, z, 1 - e * (x * x + y * y + z * z)));
+        }
+        for (int corner = 0; corner < 8; corner++)
+            points.push_back(
+                vector4(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1, -1));
+        const polytope_result hull = convex_hull_polytope(points);
+        ASSERT_EQ(hull.error, "");
+        EXPECT_GT(hull.value.facets.size(), 8u);
+        if (m == 8) {
+            EXPECT_EQ(hull.value.vertices.size(), points.size());
+        }
+        // Each facet's hyperplane through its first vertex and the three
+        // others that span the largest volume with it, the best determined.
+        const vertex_list& v = hull.value.vertices;
+        const vector4 centre = vertex_centroid(v);
+        const double radius = polytope_radius(points);
+        for (const facet& f : hull.value.facets) {
+            const std::vector<int> set = facet_vertices(f);
+            const vector4& o = v[set[0]];
+            vector4 normal(0, 0, 0, 0);
+            for (std::size_t a = 1; a < set.size(); a++)
+                for (std::size_t b = a + 1; b < set.size(); b++)
+                    for (std::size_t c = b + 1; c < set.size(); c++) {
+                        const vector4 n = cross(v[set[a]] - o, v[set[b]] - o, v[set[c]] - o);
+                        if (length(n) > length(normal))
+                            normal = n;
+                    }
+            normalise(normal);
+            if (dot(normal, o - centre) < 0)
+                normal = normal * -1.0;
+            for (const vector4& p : points)
+                ASSERT_LT(dot(normal, p - o), 1.5 * polytope_facet_tolerance * radius);
+        }
+    }
+}
+
 TEST(convex_hull_polytope, rounded_and_noisy_points_give_the_true_facets) {
     // Facets and 2-faces of the regular polytopes: the tesseract's 8 cubes
     // meet in 24 squares, the 24-cell's 24 octahedra in 96 triangles, the
@@ -287,8 +339,8 @@ TEST(convex_hull_polytope, random_points_give_closed_simplicial_hulls) {
     for (int i = 0; i < 200; i++)
         gaussian.push_back(vector4(gauss(random), gauss(random), gauss(random), gauss(random)));
     // 100 of 300,000 random points on the unit sphere, to ten digits, about
-    // a sliver of four nearly coplanar points: pre-merged, its pieces share
-    // corners as no polyhedra do.
+    // a sliver of four nearly coplanar points: merged by a centrum test, its
+    // pieces share corners as no polyhedra do.
     const point_list_result sliver =
         read_polytope_file(std::string(QUORVEL_TEST_DATA) + "/cells/sliver_points.txt");
     ASSERT_EQ(sliver.error, "");
