@@ -19,7 +19,7 @@ export const SECTIONS = [
 ];
 
 // The pairs of faces on screen that meet along an edge of the section, with
-// their luminance ratio. A face is the triangles of one plane and one
+// their luminance ratio. A face is the triangles of one plane and one drawn
 // colour; it counts when at least minPixels of its pixels lie clear of its
 // border (where the picture blends), and two faces meet on screen when at
 // least minBorder pixels of one touch the other.
@@ -31,6 +31,7 @@ export async function measure(page, { minPixels = 40, minBorder = 6 } = {}) {
     const positions = geometry.getAttribute('position').array;
     const normals = geometry.getAttribute('normal').array;
     const colours = geometry.getAttribute('color').array;
+    const tones = geometry.getAttribute('tone').array;
     const round = (x) => Math.round(x * 1000);
     const faceOf = new Map();
     const faces = [];
@@ -39,7 +40,8 @@ export async function measure(page, { minPixels = 40, minBorder = 6 } = {}) {
       const i = t * 3;
       const n = [normals[i], normals[i + 1], normals[i + 2]];
       const d = n[0] * positions[i] + n[1] * positions[i + 1] + n[2] * positions[i + 2];
-      const key = [...n, d, colours[i], colours[i + 1], colours[i + 2]].map(round).join();
+      // The drawn colour is the vertex colour times the face's tone.
+      const key = [...n, d, ...[0, 1, 2].map((k) => colours[i + k] * tones[t])].map(round).join();
       let face = faceOf.get(key);
       if (face === undefined) {
         face = faces.length;
