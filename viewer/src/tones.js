@@ -17,10 +17,12 @@
 
 // Chosen neighbours are kept at this ratio, above 1.5, for the drawn
 // pixels' rounding.
-const MARGIN = 1.54;
+const MARGIN = 1.55;
+// A pair at this ratio or more needs no new choice.
+const ENOUGH = MARGIN / 1.001;
 // Faces are dimmed to no less than this share of their colour, so that it
 // still reads.
-const DARKEST = 0.15;
+const DARKEST = 0.1;
 // Faces whose unit normals have a dot product beyond this lie in one plane:
 // glued faces of two cells when opposite, faces of two cells side by side
 // when alike, which their colours tell apart.
@@ -30,6 +32,16 @@ const SAME_PLANE = 0.9999;
 const MERGE = 1e-5;
 const WEIGHTS = [0.2126, 0.7152, 0.0722];
 const FACE_SLOTS = 4;
+
+// A slot for three whole numbers in a table of size slots (a power of 2),
+// their bits mixed so that points of a lattice spread.
+function slotOf(x, y, z, size) {
+  let h = Math.imul(x, 0x9e3779b1) + Math.imul(y, 0x85ebca77) + Math.imul(z, 0xc2b2ae3d);
+  h ^= h >>> 15;
+  h = Math.imul(h, 0x2c1b3c6d);
+  h ^= h >>> 12;
+  return h & (size - 1);
+}
 
 // A typed array of at least n items, the given one when it is large enough.
 function room(array, n, Type) {
@@ -83,10 +95,11 @@ export class FaceTones {
     this.changed = [0, 0];
   }
 
-  // Finds the faces of an update's buffers (three floats a corner; a face is
-  // a run of triangles of one shell with one normal) and the pairs that meet
-  // along an edge. shellStarts holds each shell's first corner and one past
-  // the last.
+  // Finds the faces of an update's buffers (three floats a corner) and the
+  // pairs that meet along an edge. A face is a run of triangles of one shell
+  // with one normal, written as the binding writes it, the fan (f0, fi,
+  // fi+1) of its polygon f0 ... fm-1. shellStarts holds each shell's first
+  // corner and one past the last.
   build(positions, normals, colours, corners, shellStarts) {
     this.cornerCount = corners;
     this.tones = room(this.tones, corners, Float32Array);
@@ -96,10 +109,12 @@ export class FaceTones {
     this.faceFirst = room(this.faceFirst, maxFaces + 1, Int32Array);
     this.faceNormal = room(this.faceNormal, 3 * maxFaces, Float32Array);
     this.facePoint = room(this.facePoint, 3 * maxFaces, Float32Array);
+    this.faceCentre = room(this.faceCentre, 3 * maxFaces, Float32Array);
     this.faceColour = room(this.faceColour, 3 * maxFaces, Float32Array);
     this.faceOutward = room(this.faceOutward, maxFaces, Int8Array);
     this.faceTone = room(this.faceTone, maxFaces, Float32Array);
     let faces = 0;
+    let extent = 0;
     for (let s = 0; s + 1 < shellStarts.length; s++) {
       const first = shellStarts[s];
       const end = Math.min(shellStarts[s + 1], corners);
@@ -117,6 +132,7 @@ export class FaceTones {
       cx /= n;
       cy /= n;
       cz /= n;
+      extent = Math.max(extent, Math.abs(cx), Math.abs(cy), Math.abs(cz));
       for (let c = first; c + 2 < end; c += 3) {
         const i = 3 * c;
         const last = 3 * (faces - 1);
@@ -138,86 +154,146 @@ export class FaceTones {
     }
     this.faceFirst[faces] = corners;
     this.faceCount = faces;
-    this.findNeighbours(positions, corners);
+    // The section's size, from its shells' centres and a face point each
+    // (enough for the scale of the merging distance).
+    for (let f = 0; f < faces; f++)
+      for (let k = 0; k < 3; k++) extent = Math.max(extent, Math.abs(this.facePoint[3 * f + k]));
+    this.quantum = Math.max(extent, 1e-30) * MERGE;
+    this.hidden = room(this.hidden, faces, Uint8Array);
+    this.hidden.fill(0, 0, faces);
+    this.findGlued(positions);
+    this.findNeighbours(positions);
   }
 
-  // The vertex of every corner, merged across cells, then the faces that
-  // share an edge (each edge keeps up to FACE_SLOTS faces: four meet where
-  // two cells are glued along a face).
-  findNeighbours(positions, corners) {
-    let extent = 0;
-    for (let i = 0; i < 3 * corners; i++) extent = Math.max(extent, Math.abs(positions[i]));
-    const quantum = Math.max(extent, 1e-30) * MERGE;
-    const vertexSize = tableSize(corners);
+  // The corner of the kth polygon vertex of face f, of m: the fan's first
+  // corner, the second corner of each triangle, the last triangle's third.
+  static polygonCorner(first, k, m) {
+    return k === 0 ? first : k === m - 1 ? first + 3 * (m - 2) - 1 : first + 3 * k - 2;
+  }
+
+  // Faces that two cells share, one facing each way, lie inside the section:
+  // found by their centres, before any vertex is merged, as they are most
+  // of a large packing's faces.
+  findGlued(positions) {
+    const faces = this.faceCount;
+    const centre = this.faceCentre;
+    const normal = this.faceNormal;
+    const q = this.quantum;
+    const size = tableSize(faces);
+    this.faceSlots = room(this.faceSlots, size, Int32Array);
+    const slots = this.faceSlots;
+    slots.fill(-1, 0, size);
+    this.centreKeys = room(this.centreKeys, 3 * Math.max(faces, 1), Int32Array);
+    const keys = this.centreKeys;
+    for (let f = 0; f < faces; f++) {
+      const first = this.faceFirst[f];
+      const m = (this.faceFirst[f + 1] - first) / 3 + 2;
+      let x = 0;
+      let y = 0;
+      let z = 0;
+      for (let k = 0; k < m; k++) {
+        const c = 3 * FaceTones.polygonCorner(first, k, m);
+        x += positions[c];
+        y += positions[c + 1];
+        z += positions[c + 2];
+      }
+      keys[3 * f] = Math.round(x / m / q);
+      keys[3 * f + 1] = Math.round(y / m / q);
+      keys[3 * f + 2] = Math.round(z / m / q);
+      let h = slotOf(keys[3 * f], keys[3 * f + 1], keys[3 * f + 2], size);
+      for (; slots[h] >= 0; h = (h + 1) & (size - 1)) {
+        const g = slots[h];
+        if (keys[3 * g] !== keys[3 * f] || keys[3 * g + 1] !== keys[3 * f + 1] || keys[3 * g + 2] !== keys[3 * f + 2])
+          continue;
+        const cosine = normal[3 * f] * normal[3 * g] + normal[3 * f + 1] * normal[3 * g + 1] +
+          normal[3 * f + 2] * normal[3 * g + 2];
+        if (cosine < -SAME_PLANE) this.hidden[f] = this.hidden[g] = 1;
+      }
+      slots[h] = f;
+    }
+  }
+
+  // The polygon vertices of the faces not hidden, merged across cells, then
+  // the faces that share a side (each side keeps up to FACE_SLOTS faces).
+  findNeighbours(positions) {
+    const faces = this.faceCount;
+    const q = this.quantum;
+    let points = 0;
+    for (let f = 0; f < faces; f++) if (!this.hidden[f]) points += (this.faceFirst[f + 1] - this.faceFirst[f]) / 3 + 2;
+    const vertexSize = tableSize(points);
     this.vertexSlots = room(this.vertexSlots, vertexSize, Int32Array);
-    this.vertexKeys = room(this.vertexKeys, 3 * corners, Int32Array);
-    this.cornerVertex = room(this.cornerVertex, corners, Int32Array);
+    this.vertexKeys = room(this.vertexKeys, 3 * points, Int32Array);
+    this.polygon = room(this.polygon, points, Int32Array);
+    this.polygonStart = room(this.polygonStart, faces + 1, Int32Array);
     const slots = this.vertexSlots;
     const keys = this.vertexKeys;
     slots.fill(-1, 0, vertexSize);
     let vertices = 0;
-    for (let c = 0; c < corners; c++) {
-      const x = Math.round(positions[3 * c] / quantum);
-      const y = Math.round(positions[3 * c + 1] / quantum);
-      const z = Math.round(positions[3 * c + 2] / quantum);
-      let h = (Math.imul(x, 73856093) ^ Math.imul(y, 19349663) ^ Math.imul(z, 83492791)) & (vertexSize - 1);
-      for (;;) {
+    let at = 0;
+    const vertexOf = (c) => {
+      const x = Math.round(positions[3 * c] / q);
+      const y = Math.round(positions[3 * c + 1] / q);
+      const z = Math.round(positions[3 * c + 2] / q);
+      let h = slotOf(x, y, z, vertexSize);
+      for (;; h = (h + 1) & (vertexSize - 1)) {
         const v = slots[h];
         if (v < 0) {
           slots[h] = vertices;
           keys[3 * vertices] = x;
           keys[3 * vertices + 1] = y;
           keys[3 * vertices + 2] = z;
-          this.cornerVertex[c] = vertices++;
-          break;
+          return vertices++;
         }
-        if (keys[3 * v] === x && keys[3 * v + 1] === y && keys[3 * v + 2] === z) {
-          this.cornerVertex[c] = v;
-          break;
-        }
-        h = (h + 1) & (vertexSize - 1);
+        if (keys[3 * v] === x && keys[3 * v + 1] === y && keys[3 * v + 2] === z) return v;
       }
+    };
+    for (let f = 0; f < faces; f++) {
+      this.polygonStart[f] = at;
+      if (this.hidden[f]) continue;
+      const first = this.faceFirst[f];
+      const m = (this.faceFirst[f + 1] - first) / 3 + 2;
+      for (let k = 0; k < m; k++) this.polygon[at++] = vertexOf(FaceTones.polygonCorner(first, k, m));
     }
+    this.polygonStart[faces] = at;
 
-    const edgeSize = tableSize(corners);
+    const edgeSize = tableSize(at);
     this.edgeEnds = room(this.edgeEnds, 2 * edgeSize, Int32Array);
     this.edgeFaces = room(this.edgeFaces, FACE_SLOTS * edgeSize, Int32Array);
     const ends = this.edgeEnds;
     const edgeFaces = this.edgeFaces;
     ends.fill(-1, 0, 2 * edgeSize);
     edgeFaces.fill(-1, 0, FACE_SLOTS * edgeSize);
-    this.pairs = room(this.pairs, 2 * corners, Int32Array);
+    this.pairs = room(this.pairs, 2 * Math.max(at, 1), Int32Array);
     let pairs = 0;
-    const vertexOf = this.cornerVertex;
-    for (let f = 0; f < this.faceCount; f++) {
-      for (let c = this.faceFirst[f]; c < this.faceFirst[f + 1]; c += 3) {
-        for (let k = 0; k < 3; k++) {
-          const p = vertexOf[c + k];
-          const q = vertexOf[c + (k + 1) % 3];
-          if (p === q) continue;
-          const a = Math.min(p, q);
-          const b = Math.max(p, q);
-          let h = (Math.imul(a, 73856093) ^ Math.imul(b, 19349663)) & (edgeSize - 1);
-          while (ends[2 * h] >= 0 && (ends[2 * h] !== a || ends[2 * h + 1] !== b)) h = (h + 1) & (edgeSize - 1);
-          ends[2 * h] = a;
-          ends[2 * h + 1] = b;
-          const slot = FACE_SLOTS * h;
-          for (let j = 0; j < FACE_SLOTS; j++) {
-            const g = edgeFaces[slot + j];
-            if (g === f) break;
-            if (g < 0) {
-              edgeFaces[slot + j] = f;
-              break;
-            }
-            if (2 * pairs + 2 > this.pairs.length) {
-              const grown = new Int32Array(2 * this.pairs.length);
-              grown.set(this.pairs);
-              this.pairs = grown;
-            }
-            this.pairs[2 * pairs] = g;
-            this.pairs[2 * pairs + 1] = f;
-            pairs++;
+    for (let f = 0; f < faces; f++) {
+      const first = this.polygonStart[f];
+      const end = this.polygonStart[f + 1];
+      for (let j = first; j < end; j++) {
+        const p = this.polygon[j];
+        const r = this.polygon[j + 1 < end ? j + 1 : first];
+        if (p === r) continue;
+        const a = Math.min(p, r);
+        const b = Math.max(p, r);
+        let h = slotOf(a, b, 0, edgeSize);
+        while (ends[2 * h] >= 0 && (ends[2 * h] !== a || ends[2 * h + 1] !== b)) h = (h + 1) & (edgeSize - 1);
+        ends[2 * h] = a;
+        ends[2 * h + 1] = b;
+        const slot = FACE_SLOTS * h;
+        for (let k = 0; k < FACE_SLOTS; k++) {
+          const g = edgeFaces[slot + k];
+          if (g === f) break;
+          if (g < 0) {
+            edgeFaces[slot + k] = f;
+            break;
           }
+          if (2 * pairs + 2 > this.pairs.length) {
+            const grown = new Int32Array(2 * this.pairs.length);
+            grown.set(this.pairs);
+            this.pairs = grown;
+          }
+          this.pairs[2 * pairs] = g;
+          this.pairs[2 * pairs + 1] = f;
+          pairs++;
         }
       }
     }
@@ -232,8 +308,6 @@ export class FaceTones {
     const faces = this.faceCount;
     const normal = this.faceNormal;
     const colour = this.faceColour;
-    this.hidden = room(this.hidden, faces, Uint8Array);
-    this.hidden.fill(0, 0, faces);
     this.root = room(this.root, faces, Int32Array);
     const root = this.root;
     for (let f = 0; f < faces; f++) root[f] = f;
@@ -282,6 +356,21 @@ export class FaceTones {
       this.neighbours[this.fillAt[roots[0]]++] = roots[1];
       this.neighbours[this.fillAt[roots[1]]++] = roots[0];
     }
+    // The order of choice: faces with more neighbours first, as they have
+    // fewer bands left, then by index; fixed for the section, so that the
+    // tones stay while the camera turns.
+    this.order = room(this.order, faces, Int32Array);
+    this.rank = room(this.rank, faces, Int32Array);
+    let most = 0;
+    for (let f = 0; f < faces; f++) most = Math.max(most, start[f + 1] - start[f]);
+    const next = new Int32Array(most + 2);
+    for (let f = 0; f < faces; f++) next[most - (start[f + 1] - start[f]) + 1]++;
+    for (let d = 0; d <= most; d++) next[d + 1] += next[d];
+    for (let f = 0; f < faces; f++) {
+      const k = next[most - (start[f + 1] - start[f])]++;
+      this.order[k] = f;
+      this.rank[f] = k;
+    }
     const maxFaces = Math.max(faces, 1);
     this.lit = room(this.lit, 3 * maxFaces, Float32Array);
     this.band = room(this.band, maxFaces, Float64Array);
@@ -318,14 +407,19 @@ export class FaceTones {
     }
 
     const root = this.root;
-    for (let f = 0; f < faces; f++) if (visible[f] && root[f] === f) this.band[f] = this.settle(f);
+    for (let k = 0; k < faces; k++) {
+      const f = this.order[k];
+      if (visible[f] && root[f] === f) this.band[f] = this.settle(f);
+    }
     // Faces that the first pass left too close to a neighbour, chosen again
-    // against all their neighbours, a few times at most.
+    // against all their neighbours, or with one neighbour moved too; a few
+    // times at most.
     for (let pass = 0; pass < 4; pass++) {
       let repaired = 0;
       for (let f = 0; f < faces; f++) {
-        if (!visible[f] || root[f] !== f || this.worstRatio(f, this.band[f], faces) >= MARGIN / 1.01) continue;
+        if (!visible[f] || root[f] !== f || this.worstRatio(f, this.band[f], faces) >= ENOUGH) continue;
         this.band[f] = this.best(f);
+        if (this.worstRatio(f, this.band[f], faces) < ENOUGH) this.moveWithNeighbour(f);
         repaired++;
       }
       if (repaired === 0) break;
@@ -360,7 +454,7 @@ export class FaceTones {
     return [natural, lowest, highest];
   }
 
-  // The first choice, against the neighbours of lower index: the lit band,
+  // The first choice, against the neighbours chosen before: the lit band,
   // moved down below every neighbour's that holds it, or failing that, up
   // above them.
   settle(f) {
@@ -374,7 +468,7 @@ export class FaceTones {
         moved = false;
         for (let j = start; j < end; j++) {
           const g = this.neighbours[j];
-          if (g >= f || !this.visible[g]) continue;
+          if (this.rank[g] >= this.rank[f] || !this.visible[g]) continue;
           if (u > band[g] / MARGIN && u < band[g] * MARGIN) {
             u = down ? band[g] / MARGIN : band[g] * MARGIN;
             moved = true;
@@ -386,16 +480,16 @@ export class FaceTones {
     const below = move(true);
     if (below >= lowest) return below;
     const above = move(false);
-    return above <= highest ? above : this.best(f, f);
+    return above <= highest ? above : this.best(f, this.rank[f]);
   }
 
-  // The least ratio of band u of face f to its visible neighbours' below
-  // index before.
-  worstRatio(f, u, before) {
+  // The least ratio of band u of face f to its visible neighbours chosen
+  // before rank before.
+  worstRatio(f, u, before, except = -1) {
     let worst = Infinity;
     for (let j = this.neighbourStart[f]; j < this.neighbourStart[f + 1]; j++) {
       const g = this.neighbours[j];
-      if (g >= before || !this.visible[g]) continue;
+      if (this.rank[g] >= before || !this.visible[g] || g === except) continue;
       const b = this.band[g];
       worst = Math.min(worst, u > b ? u / b : b / u);
     }
@@ -403,8 +497,8 @@ export class FaceTones {
   }
 
   // The band in reach that lies farthest (up to the margin) from its
-  // visible neighbours' below index before, and of those the nearest to its
-  // lit one: the candidates are the ends of its reach and of the
+  // visible neighbours chosen before rank before, and of those the nearest
+  // to its lit one: the candidates are the ends of its reach and of the
   // neighbours' margins.
   best(f, before = this.faceCount) {
     const [natural, lowest, highest] = this.reach(f);
@@ -423,11 +517,50 @@ export class FaceTones {
     consider(highest);
     for (let j = this.neighbourStart[f]; j < this.neighbourStart[f + 1]; j++) {
       const g = this.neighbours[j];
-      if (g >= before || !this.visible[g]) continue;
+      if (this.rank[g] >= before || !this.visible[g]) continue;
       consider(this.band[g] / MARGIN);
       consider(this.band[g] * MARGIN);
     }
     return chosen;
+  }
+
+  // For a face that no band of its own parts from its neighbours: the
+  // nearest band to its lit one of each neighbour in turn that keeps that
+  // neighbour clear of its other neighbours, until one leaves the face a
+  // band clear of all.
+  moveWithNeighbour(f) {
+    const all = this.faceCount;
+    for (let j = this.neighbourStart[f]; j < this.neighbourStart[f + 1]; j++) {
+      const h = this.neighbours[j];
+      if (!this.visible[h]) continue;
+      const kept = this.band[h];
+      const [natural, lowest, highest] = this.reach(h);
+      const candidates = [lowest, highest];
+      for (let i = this.neighbourStart[h]; i < this.neighbourStart[h + 1]; i++) {
+        const g = this.neighbours[i];
+        if (g === f || !this.visible[g]) continue;
+        candidates.push(this.band[g] / MARGIN, this.band[g] * MARGIN);
+      }
+      // Bands that leave the face room beside its other neighbours: level
+      // with one, or two margins from it.
+      for (let i = this.neighbourStart[f]; i < this.neighbourStart[f + 1]; i++) {
+        const g = this.neighbours[i];
+        if (g === h || !this.visible[g]) continue;
+        candidates.push(this.band[g], this.band[g] / (MARGIN * MARGIN), this.band[g] * MARGIN * MARGIN);
+      }
+      candidates.sort((a, b) => Math.abs(Math.log(a / natural)) - Math.abs(Math.log(b / natural)));
+      for (const v of candidates) {
+        if (!(v >= lowest && v <= highest) || this.worstRatio(h, v, all, f) < ENOUGH) continue;
+        this.band[h] = v;
+        const u = this.best(f);
+        if (this.worstRatio(f, u, all) >= ENOUGH) {
+          this.band[f] = u;
+          return true;
+        }
+      }
+      this.band[h] = kept;
+    }
+    return false;
   }
 
   // The tone that gives face f band u.
