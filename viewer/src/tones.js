@@ -23,6 +23,8 @@ const ENOUGH = MARGIN / 1.001;
 // Faces are dimmed to no less than this share of their colour, so that it
 // still reads.
 const DARKEST = 0.1;
+// Nor below this band (luminance + 0.05), nearly black, unless lit so.
+const DIMMEST = 0.08;
 // Faces whose unit normals have a dot product beyond this lie in one plane:
 // glued faces of two cells when opposite, faces of two cells side by side
 // when alike, which their colours tell apart.
@@ -449,14 +451,13 @@ export class FaceTones {
     const i = 3 * f;
     const natural = luminanceAt(lit, i, 1) + 0.05;
     const brightest = Math.max(lit[i], lit[i + 1], lit[i + 2]);
-    const lowest = luminanceAt(lit, i, DARKEST) + 0.05;
+    const lowest = Math.max(luminanceAt(lit, i, DARKEST) + 0.05, Math.min(natural, DIMMEST));
     const highest = brightest >= 1 || brightest <= 0 ? natural : luminanceAt(lit, i, 1 / brightest) + 0.05;
     return [natural, lowest, highest];
   }
 
   // The first choice, against the neighbours chosen before: the lit band,
-  // moved down below every neighbour's that holds it, or failing that, up
-  // above them.
+  // moved down below every neighbour's that holds it, or up above them.
   settle(f) {
     const [natural, lowest, highest] = this.reach(f);
     const start = this.neighbourStart[f];
@@ -477,10 +478,15 @@ export class FaceTones {
       }
       return u;
     };
+    // The nearer of the two, so that dim faces go up rather than into the
+    // dark.
     const below = move(true);
-    if (below >= lowest) return below;
     const above = move(false);
-    return above <= highest ? above : this.best(f, this.rank[f]);
+    const canGoDown = below >= lowest;
+    const canGoUp = above <= highest;
+    if (canGoDown && canGoUp) return natural / below <= above / natural ? below : above;
+    if (canGoDown) return below;
+    return canGoUp ? above : this.best(f, this.rank[f]);
   }
 
   // The least ratio of band u of face f to its visible neighbours chosen
