@@ -16,6 +16,10 @@ export const SECTIONS = [
   ['600-cell (1,2,3,4)', '#P=600-cell&point=0,0,0,0&normal=1,2,3,4'],
   ['hypercubes, width 3', '#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4'],
   ['24-cells, width 3', '#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4'],
+  ['24-cells, width 3, colour cells', '#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4&colours=1'],
+  ['16-cells, width 10', '#p=4&n=10&point=0,0,0,0.5&normal=1,2,3,4'],
+  ['24-cell (1,2,3,4)', '#P=24-cell&point=0,0,0,0.5&normal=1,2,3,4'],
+  ['x3x3o5o (1,2,3,4)', '#P=x3x3o5o&point=0,0,0,0.5&normal=1,2,3,4'],
 ];
 
 // The pairs of faces on screen that meet along an edge of the section, with
@@ -31,7 +35,8 @@ export async function measure(page, { minPixels = 40, minBorder = 6 } = {}) {
     const positions = geometry.getAttribute('position').array;
     const normals = geometry.getAttribute('normal').array;
     const colours = geometry.getAttribute('color').array;
-    const tones = geometry.getAttribute('tone').array;
+    // Without tones (a page from before them) every face's is 1.
+    const tones = geometry.getAttribute('tone')?.array ?? new Float32Array(count).fill(1);
     const round = (x) => Math.round(x * 1000);
     // Triangles of one plane and one drawn colour (the vertex colour times
     // the face's tone) that share a side are one face.
