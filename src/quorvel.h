@@ -2,7 +2,8 @@
 // Everything a user of the quorvel library needs: slice() and its objects
 // and cuts, the cut walker with the section planes and polyhedra it gives,
 // the mesh files of a section, vectors and transforms of 4-space, and the
-// OFF geometry library (containers with their colours, writer and reader).
+// OFF geometry library (containers with their colours, writer and reader),
+// and QUORVEL_VERSION.
 // All names live in namespace quorvel; errors are thrown (core/error.h),
 // except in the OFF library, whose functions report into a message buffer.
 
@@ -32,3 +33,5 @@
 #include "geom/polygon_list.h"
 #include "geom/section_colours.h"
 #include "geom/shell_mesh.h"
+
+#include <quorvel/version.h>

@@ -8,6 +8,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -462,15 +463,24 @@ mesh_write_result write_glb(const std::string& file_name, const mesh_plan& plan,
             put_float(at, p.y);
             put_float(at, p.z);
         });
+        // The shell's fan triangles in one run, face after face: put_items
+        // asks for them in order, so a cursor walks the faces.
         const std::uint32_t first = base[m] - static_cast<std::uint32_t>(shell.first_vertex);
-        for (std::size_t k = 0; k < shell.face_count(); k++) {
-            const std::span<const int> face = shell.face(k);
-            indices[m].put_items(fan_triangle_count(face), [&](std::size_t i, char* at) {
-                put_le32(at, first + static_cast<std::uint32_t>(face[0]));
-                put_le32(at + 4, first + static_cast<std::uint32_t>(face[i + 1]));
-                put_le32(at + 8, first + static_cast<std::uint32_t>(face[i + 2]));
-            });
-        }
+        std::size_t triangles = 0;
+        for (std::size_t k = 0; k < shell.face_count(); k++)
+            triangles += fan_triangle_count(shell.face(k));
+        std::size_t k = 0, corner = 1; // the next triangle: face k's corners 0, corner, corner + 1
+        std::span<const int> face = shell.face_count() > 0 ? shell.face(0) : std::span<const int>();
+        indices[m].put_items(triangles, [&](std::size_t, char* at) {
+            while (corner + 1 >= face.size()) {
+                face = shell.face(++k);
+                corner = 1;
+            }
+            put_le32(at, first + static_cast<std::uint32_t>(face[0]));
+            put_le32(at + 4, first + static_cast<std::uint32_t>(face[corner]));
+            put_le32(at + 8, first + static_cast<std::uint32_t>(face[corner + 1]));
+            corner++;
+        });
         base[m] += static_cast<std::uint32_t>(shell.vertex_count);
     });
     int error_number = 0;
@@ -508,7 +518,10 @@ mesh_write_result plan_format(const std::string& file_name, mesh_format format,
             t.high[i] = -t.low[i];
         }
     const bool floats = plan.format == mesh_format::stl || plan.format == mesh_format::glb;
-    bool single = true;
+    constexpr double huge = std::numeric_limits<double>::infinity();
+    std::vector<std::array<double, 3>> low_of(plan.materials.size(), {huge, huge, huge});
+    std::vector<std::array<double, 3>> high_of(plan.materials.size(), {-huge, -huge, -huge});
+    double poison = 0;
     feed([&](const mesh_shell_view& shell) {
         mesh_plan::material_totals& t = plan.totals.at(static_cast<std::size_t>(shell.material));
         std::uint64_t triangles = 0;
@@ -521,17 +534,37 @@ mesh_write_result plan_format(const std::string& file_name, mesh_format format,
         t.triangles += triangles;
         if (!floats)
             return;
+        // Rounding to float keeps order, so the bounds of the floats are the
+        // rounded bounds of the doubles, kept here in locals that the
+        // vertices cannot alias. poison stays 0 while every coordinate is
+        // finite.
+        const auto m = static_cast<std::size_t>(shell.material);
+        double x0 = low_of[m][0], y0 = low_of[m][1], z0 = low_of[m][2];
+        double x1 = high_of[m][0], y1 = high_of[m][1], z1 = high_of[m][2];
+        double zero = poison;
         for (const vector3& p : shell.vertices()) {
-            const float xyz[3] = {static_cast<float>(p.x), static_cast<float>(p.y),
-                                  static_cast<float>(p.z)};
-            for (int i = 0; i < 3; i++) {
-                // Beyond single precision a coordinate becomes infinite.
-                single = single && std::isfinite(xyz[i]);
-                t.low[i] = std::min(t.low[i], xyz[i]);
-                t.high[i] = std::max(t.high[i], xyz[i]);
-            }
+            zero += (p.x - p.x) + (p.y - p.y) + (p.z - p.z);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            z0 = std::min(z0, p.z);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+            z1 = std::max(z1, p.z);
         }
+        low_of[m] = {x0, y0, z0};
+        high_of[m] = {x1, y1, z1};
+        poison = zero;
     });
+    bool single = poison == 0;
+    for (std::size_t m = 0; m < plan.totals.size() && floats; m++) {
+        mesh_plan::material_totals& t = plan.totals[m];
+        for (int i = 0; i < 3 && t.vertices > 0; i++) {
+            t.low[i] = static_cast<float>(low_of[m][i]);
+            t.high[i] = static_cast<float>(high_of[m][i]);
+            // Beyond single precision a coordinate becomes infinite.
+            single = single && std::isfinite(t.low[i]) && std::isfinite(t.high[i]);
+        }
+    }
     if (!single)
         return too_large(file_name);
     if (plan.format == mesh_format::stl && plan.triangles > UINT32_MAX)

@@ -1,8 +1,10 @@
 // Builds a coloured triangle, turns a point in 4-space, writes the triangle as
 // OFF and reads it back, and builds a polytope's hull, all through the
-// installed umbrella header.
+// installed umbrella header, which gives the version too.
 
 #include <quorvel/quorvel.h>
+
+static_assert(QUORVEL_VERSION_MAJOR >= 0 && sizeof QUORVEL_VERSION > 1);
 
 #include <cmath>
 #include <cstdio>

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <sstream>
@@ -396,17 +397,23 @@ TEST(mesh_writer, open_and_write_failures_name_the_file_and_keep_errno) {
         EXPECT_EQ(full.error, "could not write output file '/dev/full'");
         EXPECT_EQ(full.error_number, ENOSPC);
     }
-    // Single precision cannot hold 1e39; the file is not even opened.
+    // Single precision cannot hold 1e39, low or high, nor a NaN; the file is
+    // not even opened.
     temp_dir big_dir;
-    shell_mesh big = three_shells();
-    big.vertices[3].y = -1e39;
-    for (const char* ext : {".stl", ".glb"}) {
-        const std::string name = big_dir.file(std::string("big") + ext);
-        EXPECT_EQ(write_mesh_file(name, big).error,
-                  "coordinates too large for the single precision of '" + name + "'");
-        EXPECT_FALSE(std::filesystem::exists(name));
+    for (const double bad : {-1e39, 1e39, std::numeric_limits<double>::quiet_NaN()}) {
+        SCOPED_TRACE(bad);
+        shell_mesh big = three_shells();
+        big.vertices[3].y = bad;
+        for (const char* ext : {".stl", ".glb"}) {
+            const std::string name = big_dir.file(std::string("big") + ext);
+            EXPECT_EQ(write_mesh_file(name, big).error,
+                      "coordinates too large for the single precision of '" + name + "'");
+            EXPECT_FALSE(std::filesystem::exists(name));
+        }
+        if (bad == -1e39) {
+            EXPECT_TRUE(write_mesh_file(big_dir.file("big.off"), big).ok());
+        }
     }
-    EXPECT_TRUE(write_mesh_file(big_dir.file("big.off"), big).ok());
 
     // The MTL file is opened before anything is written.
     temp_dir dir;
