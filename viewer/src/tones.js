@@ -115,26 +115,14 @@ export class FaceTones {
     this.faceColour = room(this.faceColour, 3 * maxFaces, Float32Array);
     this.faceOutward = room(this.faceOutward, maxFaces, Int8Array);
     this.faceTone = room(this.faceTone, maxFaces, Float32Array);
+    const centre = this.faceCentre;
     let faces = 0;
     let extent = 0;
     for (let s = 0; s + 1 < shellStarts.length; s++) {
       const first = shellStarts[s];
       const end = Math.min(shellStarts[s + 1], corners);
       if (end <= first) continue;
-      // A point inside the convex shell, to tell outward normals.
-      let cx = 0;
-      let cy = 0;
-      let cz = 0;
-      for (let c = first; c < end; c++) {
-        cx += positions[3 * c];
-        cy += positions[3 * c + 1];
-        cz += positions[3 * c + 2];
-      }
-      const n = end - first;
-      cx /= n;
-      cy /= n;
-      cz /= n;
-      extent = Math.max(extent, Math.abs(cx), Math.abs(cy), Math.abs(cz));
+      const shellFaces = faces;
       for (let c = first; c + 2 < end; c += 3) {
         const i = 3 * c;
         const last = 3 * (faces - 1);
@@ -147,23 +135,51 @@ export class FaceTones {
           this.facePoint[f + k] = positions[i + k];
           this.faceColour[f + k] = colours[i + k];
         }
-        const out = normals[i] * (positions[i] - cx) + normals[i + 1] * (positions[i + 1] - cy) +
-          normals[i + 2] * (positions[i + 2] - cz);
-        this.faceOutward[faces] = out < 0 ? -1 : 1;
         this.faceTone[faces] = 1;
         faces++;
+      }
+      this.faceFirst[faces] = end;
+      // Each face's centre, inside it; their mean lies inside the convex
+      // shell and tells outward normals.
+      let sx = 0;
+      let sy = 0;
+      let sz = 0;
+      for (let f = shellFaces; f < faces; f++) {
+        const firstCorner = this.faceFirst[f];
+        const m = (this.faceFirst[f + 1] - firstCorner) / 3 + 2;
+        let x = 0;
+        let y = 0;
+        let z = 0;
+        for (let k = 0; k < m; k++) {
+          const c = 3 * FaceTones.polygonCorner(firstCorner, k, m);
+          x += positions[c];
+          y += positions[c + 1];
+          z += positions[c + 2];
+        }
+        centre[3 * f] = x / m;
+        centre[3 * f + 1] = y / m;
+        centre[3 * f + 2] = z / m;
+        sx += x / m;
+        sy += y / m;
+        sz += z / m;
+        extent = Math.max(extent, Math.abs(x / m), Math.abs(y / m), Math.abs(z / m));
+      }
+      const n = faces - shellFaces;
+      for (let f = shellFaces; f < faces; f++) {
+        const i = 3 * f;
+        const out = this.faceNormal[i] * (centre[i] - sx / n) + this.faceNormal[i + 1] * (centre[i + 1] - sy / n) +
+          this.faceNormal[i + 2] * (centre[i + 2] - sz / n);
+        this.faceOutward[f] = out < 0 ? -1 : 1;
       }
     }
     this.faceFirst[faces] = corners;
     this.faceCount = faces;
-    // The section's size, from its shells' centres and a face point each
-    // (enough for the scale of the merging distance).
-    for (let f = 0; f < faces; f++)
-      for (let k = 0; k < 3; k++) extent = Math.max(extent, Math.abs(this.facePoint[3 * f + k]));
+    // Corners closer than the quantum are one vertex, at the section's scale
+    // (its faces' centres tell it well enough).
     this.quantum = Math.max(extent, 1e-30) * MERGE;
     this.hidden = room(this.hidden, faces, Uint8Array);
     this.hidden.fill(0, 0, faces);
-    this.findGlued(positions);
+    this.findGlued();
     this.findNeighbours(positions);
   }
 
@@ -176,7 +192,7 @@ export class FaceTones {
   // Faces that two cells share, one facing each way, lie inside the section:
   // found by their centres, before any vertex is merged, as they are most
   // of a large packing's faces.
-  findGlued(positions) {
+  findGlued() {
     const faces = this.faceCount;
     const centre = this.faceCentre;
     const normal = this.faceNormal;
@@ -188,20 +204,9 @@ export class FaceTones {
     this.centreKeys = room(this.centreKeys, 3 * Math.max(faces, 1), Int32Array);
     const keys = this.centreKeys;
     for (let f = 0; f < faces; f++) {
-      const first = this.faceFirst[f];
-      const m = (this.faceFirst[f + 1] - first) / 3 + 2;
-      let x = 0;
-      let y = 0;
-      let z = 0;
-      for (let k = 0; k < m; k++) {
-        const c = 3 * FaceTones.polygonCorner(first, k, m);
-        x += positions[c];
-        y += positions[c + 1];
-        z += positions[c + 2];
-      }
-      keys[3 * f] = Math.round(x / m / q);
-      keys[3 * f + 1] = Math.round(y / m / q);
-      keys[3 * f + 2] = Math.round(z / m / q);
+      keys[3 * f] = Math.round(centre[3 * f] / q);
+      keys[3 * f + 1] = Math.round(centre[3 * f + 1] / q);
+      keys[3 * f + 2] = Math.round(centre[3 * f + 2] / q);
       let h = slotOf(keys[3 * f], keys[3 * f + 1], keys[3 * f + 2], size);
       for (; slots[h] >= 0; h = (h + 1) & (size - 1)) {
         const g = slots[h];
