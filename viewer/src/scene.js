@@ -87,8 +87,9 @@ export class SectionScene {
 
     // A dim sky light, a strong key light from the lower left of the view, a
     // fill from below and a weak light from the right: faces that turn
-    // differently differ clearly in brightness (see doc/viewer.md for the
-    // measured ratios of adjacent faces).
+    // differently differ in brightness, and the faces' tones part the
+    // adjacent faces that the lights leave alike (see doc/viewer.md for the
+    // measured ratios).
     const sky = new HemisphereLight(0xffffff, 0x101018, 0.3);
     this.scene.add(sky);
     const key = new DirectionalLight(0xffffff, 3.2);
@@ -157,6 +158,7 @@ export class SectionScene {
   }
 
   // Takes the buffers of an update; lines only when the update refilled them.
+  // The tones are chosen for the present camera and sent with the section.
   setSection(buffers, withLines) {
     this.tones.build(buffers.positions, buffers.normals, buffers.colours, buffers.corners, buffers.shellStarts);
     this.tones.choose(...this.toneView());

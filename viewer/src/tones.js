@@ -8,12 +8,14 @@
 // Once per section, build() finds the faces in the triangle soup and which
 // of them meet along an edge, within a shell and between shells. Once per
 // view, choose() predicts each visible face's lit colour as the Lambert
-// material of the scene gives it, and walks the faces in a fixed order: a
-// face keeps its lit colour unless that lies too close to an already chosen
-// neighbour, and is then dimmed just below the nearest neighbour's band (or,
-// when it cannot go lower, brightened just above it). The fixed order and
-// the preference for the lit colour keep the tones still while the camera
-// turns, except where a pair of faces passes the threshold.
+// material of the scene gives it, and walks the faces in a fixed order,
+// those with more neighbours first: a face keeps its lit colour unless that
+// lies too close to an already chosen neighbour's, and then moves just past
+// its neighbours', down or up, whichever is nearer. Faces left too close are
+// chosen again against all their neighbours, if need be with one neighbour
+// moved too. The fixed order and the preference for the lit colour keep the
+// tones still while the camera turns, except where a pair of faces passes
+// the threshold.
 
 // Chosen neighbours are kept at this ratio, above 1.5, for the drawn
 // pixels' rounding.
@@ -33,6 +35,7 @@ const SAME_PLANE = 0.9999;
 // two cells compute a shared vertex each on its own.
 const MERGE = 1e-5;
 const WEIGHTS = [0.2126, 0.7152, 0.0722];
+// Faces kept per edge: four meet where two cells are glued along a face.
 const FACE_SLOTS = 4;
 
 // A slot for three whole numbers in a table of size slots (a power of 2),
@@ -92,7 +95,7 @@ export class FaceTones {
     this.cornerCount = 0;
     // Per corner, the factor on its colour that the shader applies.
     this.tones = new Float32Array(0);
-    // The corners whose tones changed in the last choose(), first and one
+    // The corners whose tones changed since the last upload, first and one
     // past the last.
     this.changed = [0, 0];
   }
@@ -221,7 +224,7 @@ export class FaceTones {
   }
 
   // The polygon vertices of the faces not hidden, merged across cells, then
-  // the faces that share a side (each side keeps up to FACE_SLOTS faces).
+  // the faces that share a side.
   findNeighbours(positions) {
     const faces = this.faceCount;
     const q = this.quantum;
