@@ -158,10 +158,10 @@ export class SectionScene {
   }
 
   // Takes the buffers of an update; lines only when the update refilled them.
-  // The tones are chosen for the present camera and sent with the section.
+  // The faces' tones start at 1 and are chosen when the frame is drawn, for
+  // the camera of that frame.
   setSection(buffers, withLines) {
     this.tones.build(buffers.positions, buffers.normals, buffers.colours, buffers.corners, buffers.shellStarts);
-    this.tones.choose(...this.toneView());
     this.tones.uploaded();
     this.section.set(buffers.corners, [buffers.positions, buffers.normals, buffers.colours,
       this.tones.tones.subarray(0, buffers.corners)]);
