@@ -8,6 +8,7 @@ import {
   Vector2, Vector3, WebGLRenderTarget, WebGLRenderer,
 } from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
+import { FaceTones } from './tones.js';
 
 // The projected cells by their number of edges, as the render script's
 // -s auto takes them: shown up to SHOW_EDGES, thinned up to THIN_EDGES,
@@ -24,10 +25,12 @@ const THEMES = {
   dark: { clear: 0x15171c, lines: 0xb8c4dc, edges: 0x000000, axes: ['#ff7a6b', '#6fd47c', '#7fb0ff'] },
 };
 
-// A buffer geometry with growable attributes of three floats per item.
+// A buffer geometry with growable attributes of three floats per item, or
+// of the number that sizes gives by name.
 class ReusedGeometry {
-  constructor(names) {
+  constructor(names, sizes = {}) {
     this.names = names;
+    this.sizes = sizes;
     this.capacity = 0;
     this.count = 0;
     this.geometry = new BufferGeometry();
@@ -42,7 +45,8 @@ class ReusedGeometry {
     this.geometry.dispose();
     this.geometry = new BufferGeometry();
     for (const name of this.names) {
-      const attribute = new BufferAttribute(new Float32Array(capacity * 3), 3);
+      const size = this.sizes[name] ?? 3;
+      const attribute = new BufferAttribute(new Float32Array(capacity * size), size);
       attribute.setUsage(DynamicDrawUsage);
       this.geometry.setAttribute(name, attribute);
     }
@@ -56,7 +60,7 @@ class ReusedGeometry {
       const attribute = this.geometry.getAttribute(name);
       attribute.array.set(sources[i]);
       attribute.clearUpdateRanges();
-      attribute.addUpdateRange(0, count * 3);
+      attribute.addUpdateRange(0, count * attribute.itemSize);
       attribute.needsUpdate = true;
     });
     this.geometry.setDrawRange(0, count);
@@ -83,9 +87,11 @@ export class SectionScene {
 
     // A dim sky light, a strong key light from the lower left of the view, a
     // fill from below and a weak light from the right: faces that turn
-    // differently differ clearly in brightness (see doc/viewer.md for the
-    // measured ratios of adjacent faces).
-    this.scene.add(new HemisphereLight(0xffffff, 0x101018, 0.3));
+    // differently differ in brightness, and the faces' tones part the
+    // adjacent faces that the lights leave alike (see doc/viewer.md for the
+    // measured ratios).
+    const sky = new HemisphereLight(0xffffff, 0x101018, 0.3);
+    this.scene.add(sky);
     const key = new DirectionalLight(0xffffff, 3.2);
     key.position.set(-0.4, -0.45, 0.25);
     const fill = new DirectionalLight(0xffffff, 1.25);
@@ -96,9 +102,18 @@ export class SectionScene {
     // directions of the view.
     this.camera.add(key, key.target, fill, fill.target, rim, rim.target);
     this.scene.add(this.camera);
+    this.sky = sky;
+    this.directionalLights = [key, fill, rim];
 
-    this.section = new ReusedGeometry(['position', 'normal', 'color']);
+    // Each face's tone, a factor on its colour, from the face's place among
+    // its neighbours and the lights: see tones.js.
+    this.tones = new FaceTones();
+    this.section = new ReusedGeometry(['position', 'normal', 'color', 'tone'], { tone: 1 });
     this.sectionMaterial = new MeshLambertMaterial({ vertexColors: true, side: DoubleSide });
+    this.sectionMaterial.onBeforeCompile = (shader) => {
+      shader.vertexShader = `attribute float tone;\n${shader.vertexShader}`
+        .replace('#include <color_vertex>', '#include <color_vertex>\n\tvColor *= tone;');
+    };
     this.sectionMesh = new Mesh(this.section.geometry, this.sectionMaterial);
     // The faces sit a little behind their depth, so that the edges and cell
     // lines on them win the depth test instead of flickering into dashes.
@@ -143,8 +158,13 @@ export class SectionScene {
   }
 
   // Takes the buffers of an update; lines only when the update refilled them.
+  // The faces' tones start at 1 and are chosen when the frame is drawn, for
+  // the camera of that frame.
   setSection(buffers, withLines) {
-    this.section.set(buffers.corners, [buffers.positions, buffers.normals, buffers.colours]);
+    this.tones.build(buffers.positions, buffers.normals, buffers.colours, buffers.corners, buffers.shellStarts);
+    this.tones.uploaded();
+    this.section.set(buffers.corners, [buffers.positions, buffers.normals, buffers.colours,
+      this.tones.tones.subarray(0, buffers.corners)]);
     this.sectionMesh.geometry = this.section.geometry;
     this.edges.set(buffers.edgePoints, [buffers.edges]);
     this.edgeMesh.geometry = this.edges.geometry;
@@ -320,6 +340,35 @@ export class SectionScene {
     this.requestRender();
   }
 
+  // Where the eye is and how the lights stand, for choosing the tones.
+  toneView() {
+    this.camera.updateMatrixWorld(true);
+    this.sky.updateMatrixWorld();
+    const toward = (light) => light.getWorldPosition(new Vector3()).sub(light.target.getWorldPosition(new Vector3()))
+      .normalize().toArray();
+    const linear = (light, colour = light.color) => colour.toArray().map((c) => c * light.intensity);
+    const lights = {
+      up: this.sky.getWorldPosition(new Vector3()).normalize().toArray(),
+      sky: linear(this.sky),
+      ground: linear(this.sky, this.sky.groundColor),
+      directions: this.directionalLights.map((light) => ({ direction: toward(light), colour: linear(light) })),
+    };
+    return [this.camera.position.toArray(), lights];
+  }
+
+  // Chooses the tones for the camera as it is now, and sends those that
+  // changed to the GPU.
+  updateTones() {
+    if (!this.tones.choose(...this.toneView())) return;
+    const [first, end] = this.tones.changed;
+    const attribute = this.section.geometry.getAttribute('tone');
+    attribute.array.set(this.tones.tones.subarray(first, end), first);
+    // Added to a range still waiting from setSection, if any.
+    attribute.addUpdateRange(first, end - first);
+    attribute.needsUpdate = true;
+    this.tones.uploaded();
+  }
+
   requestRender() {
     if (this.pending) return;
     this.pending = true;
@@ -341,6 +390,7 @@ export class SectionScene {
     const started = performance.now();
     const timed = this.lineMesh.visible && this.lines.count > 0 && started - (this.lastTimed ?? -Infinity) > 1000;
     if (timed) this.lastTimed = started;
+    this.updateTones();
     this.renderer.render(this.scene, this.camera);
     if (timed) {
       this.renderer.getContext().finish();
@@ -352,6 +402,7 @@ export class SectionScene {
 
   // Renders at once, for timing: the GPU work of an update is then done.
   renderNow() {
+    this.updateTones();
     this.renderer.render(this.scene, this.camera);
   }
 

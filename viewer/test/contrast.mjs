@@ -16,11 +16,15 @@ export const SECTIONS = [
   ['600-cell (1,2,3,4)', '#P=600-cell&point=0,0,0,0&normal=1,2,3,4'],
   ['hypercubes, width 3', '#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4'],
   ['24-cells, width 3', '#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4'],
+  ['24-cells, width 3, colour cells', '#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4&colours=1'],
+  ['16-cells, width 10', '#p=4&n=10&point=0,0,0,0.5&normal=1,2,3,4'],
+  ['24-cell (1,2,3,4)', '#P=24-cell&point=0,0,0,0.5&normal=1,2,3,4'],
+  ['x3x3o5o (1,2,3,4)', '#P=x3x3o5o&point=0,0,0,0.5&normal=1,2,3,4'],
 ];
 
 // The pairs of faces on screen that meet along an edge of the section, with
-// their luminance ratio. A face is the triangles of one plane and one
-// colour; it counts when at least minPixels of its pixels lie clear of its
+// their luminance ratio. A face is the triangles of one plane and one drawn
+// colour joined side to side; it counts when at least minPixels of its pixels lie clear of its
 // border (where the picture blends), and two faces meet on screen when at
 // least minBorder pixels of one touch the other.
 export async function measure(page, { minPixels = 40, minBorder = 6 } = {}) {
@@ -31,24 +35,49 @@ export async function measure(page, { minPixels = 40, minBorder = 6 } = {}) {
     const positions = geometry.getAttribute('position').array;
     const normals = geometry.getAttribute('normal').array;
     const colours = geometry.getAttribute('color').array;
+    // Without tones (a page from before them) every face's is 1.
+    const tones = geometry.getAttribute('tone')?.array ?? new Float32Array(count).fill(1);
     const round = (x) => Math.round(x * 1000);
+    // Triangles of one plane and one drawn colour (the vertex colour times
+    // the face's tone) that share a side are one face.
+    const triangles = count / 3;
+    const parent = Array.from({ length: triangles }, (_, t) => t);
+    const find = (t) => {
+      while (parent[t] !== t) t = parent[t] = parent[parent[t]];
+      return t;
+    };
+    const keys = [];
+    const cornerKeys = [];
+    const sideOf = new Map();
+    for (let t = 0; t < triangles; t++) {
+      const i = 9 * t;
+      const n = [normals[i], normals[i + 1], normals[i + 2]];
+      const d = n[0] * positions[i] + n[1] * positions[i + 1] + n[2] * positions[i + 2];
+      keys.push([...n, d, ...[0, 1, 2].map((k) => colours[i + k] * tones[3 * t])].map(round).join());
+      const corners = [0, 1, 2].map((c) => [0, 1, 2].map((k) => positions[i + 3 * c + k]).map(round).join());
+      cornerKeys.push(corners);
+      for (let c = 0; c < 3; c++) {
+        const side = `${keys[t]}|${[corners[c], corners[(c + 1) % 3]].sort().join('|')}`;
+        const other = sideOf.get(side);
+        if (other === undefined) sideOf.set(side, t);
+        else parent[find(t)] = find(other);
+      }
+    }
     const faceOf = new Map();
     const faces = [];
     const ids = new Uint8Array(count * 3);
-    for (let t = 0; t < count; t += 3) {
-      const i = t * 3;
-      const n = [normals[i], normals[i + 1], normals[i + 2]];
-      const d = n[0] * positions[i] + n[1] * positions[i + 1] + n[2] * positions[i + 2];
-      const key = [...n, d, colours[i], colours[i + 1], colours[i + 2]].map(round).join();
-      let face = faceOf.get(key);
+    for (let t = 0; t < triangles; t++) {
+      const i = 9 * t;
+      const group = find(t);
+      let face = faceOf.get(group);
       if (face === undefined) {
         face = faces.length;
-        faceOf.set(key, face);
-        faces.push({ normal: n, corners: new Set() });
+        faceOf.set(group, face);
+        faces.push({ normal: [normals[i], normals[i + 1], normals[i + 2]], corners: new Set() });
       }
       for (let c = 0; c < 3; ++c) {
-        const j = (t + c) * 3;
-        faces[face].corners.add([positions[j], positions[j + 1], positions[j + 2]].map(round).join());
+        const j = i + 3 * c;
+        faces[face].corners.add(cornerKeys[t][c]);
         // Face numbers from 1: 0 is the background.
         ids[j] = (face + 1) >> 16;
         ids[j + 1] = ((face + 1) >> 8) & 255;
@@ -139,16 +168,41 @@ export async function openSection(viewer, hash, theme = 'light') {
   return page;
 }
 
+// Every object at its default cut: the packings at widths 1 to 10, the
+// built-in polytopes, some uniform ones, and with each cell its own colour.
+export function wideSections() {
+  const cut = 'point=0,0,0,0.5&normal=1,2,3,4';
+  const list = [];
+  for (const packType of [1, 2, 3, 4])
+    for (let width = 1; width <= 10; width++) list.push([`p=${packType} width ${width}`, `#p=${packType}&n=${width}&${cut}`]);
+  for (const name of ['5-cell', '8-cell', '16-cell', '24-cell', '120-cell', '600-cell', 'x3x3o5o', 'x3o3x5o', 'o3x4x3o', 'x4x3o3x', 'x3x3x3x'])
+    list.push([name, `#P=${name}&${cut}`]);
+  return list.flatMap(([name, hash]) => [[name, hash], [`${name}, colour cells`, `${hash}&colours=1`]]);
+}
+
+// Turns the camera about its target by yaw, in radians, as the arrow keys do.
+export async function orbit(page, yaw, pitch = 0) {
+  await page.evaluate(([yaw, pitch]) => window.quorvelViewer.view.orbit(yaw, pitch), [yaw, pitch]);
+}
+
+// Run alone: the table of SECTIONS; with --wide every object of
+// wideSections(), and with --orbit each also from eight more directions.
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
+  const wide = process.argv.includes('--wide');
+  const turns = process.argv.includes('--orbit') ? [[0.7, 0], [0.7, 0], [0.7, 0], [0.7, 0.4], [0.7, 0], [0.7, -0.8], [0.7, 0], [0.7, 0]] : [];
   const viewer = await openViewer();
   try {
-    for (const [name, hash] of SECTIONS) {
+    for (const [name, hash] of wide ? wideSections() : SECTIONS) {
       const page = await openSection(viewer, hash);
-      const pairs = await measure(page);
-      const { pairs: n, share, lowest } = summary(pairs);
-      const worst = pairs.slice(0, 3).map((p) => `${p.ratio.toFixed(2)} (cos ${p.cosine.toFixed(2)})`).join(', ');
-      console.log(`${name.padEnd(30)} ${String(n).padStart(4)} pairs  ${(100 * share).toFixed(0).padStart(3)}% >= 1.5:1  lowest ${lowest.toFixed(2)}:1  [${worst}]`);
-      if (process.env.QUORVEL_CONTRAST_SHOTS) await page.locator('#view').screenshot({ path: `${process.env.QUORVEL_CONTRAST_SHOTS}/${name.replace(/\W+/g, '-')}.png` });
+      for (const [k, turn] of [[0, 0], ...turns].entries()) {
+        if (k > 0) await orbit(page, ...turn);
+        const pairs = await measure(page);
+        const { pairs: n, share, lowest } = summary(pairs);
+        const worst = pairs.slice(0, 3).map((p) => `${p.ratio.toFixed(2)} (cos ${p.cosine.toFixed(2)})`).join(', ');
+        const label = k > 0 ? `  turned ${k}` : name;
+        console.log(`${label.padEnd(30)} ${String(n).padStart(4)} pairs  ${(100 * share).toFixed(0).padStart(3)}% >= 1.5:1  lowest ${lowest.toFixed(2)}:1  [${worst}]`);
+        if (process.env.QUORVEL_CONTRAST_SHOTS && k === 0) await page.locator('#view').screenshot({ path: `${process.env.QUORVEL_CONTRAST_SHOTS}/${name.replace(/\W+/g, '-')}.png` });
+      }
       await page.close();
     }
   } finally {

@@ -6,7 +6,7 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { findChromium, loadPage, openViewer } from './browser.mjs';
-import { measure, openSection, summary } from './contrast.mjs';
+import { measure, openSection, orbit, summary } from './contrast.mjs';
 
 const skip = !process.env.QUORVEL_VIEWER_DIST || !findChromium();
 const DEFAULT_HASH = '#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4';
@@ -236,26 +236,36 @@ test('adjacent faces differ in luminance by 1.5:1 or more', { skip }, async () =
   }
 });
 
-test('the lights part every pair of faces that meet along an edge', { skip }, async () => {
-  // [section, its least number of such pairs seen, least share of them at
-  // 1.5:1 or more, least ratio]. Of the 24-cells' pairs some lie at equal
-  // angles to the lights, and no light parts those.
+test('the lights and tones part every pair of faces that meet along an edge', { skip }, async () => {
+  // [section, its least number of such pairs seen]: every pair at 1.5:1 or
+  // more, at the default camera and turned. The 600-cell's adjacent faces
+  // turn by 16 degrees or less, and many of the 24-cells' lie at equal
+  // angles to the lights: there the faces' tones part them.
   const cases = [
-    ['#P=8-cell&point=0,0,0,3&normal=1,1,1,1', 1, 1, 1.7],
+    ['#P=8-cell&point=0,0,0,3&normal=1,1,1,1', 1],
     // The truncated tetrahedron, whose thin faces meet the large ones.
-    ['#P=8-cell&point=0,0,0,1&normal=1,1,1,1', 3, 1, 1.7],
-    ['#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4', 4, 1, 1.7],
-    ['#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4', 50, 0.6, 1],
+    ['#P=8-cell&point=0,0,0,1&normal=1,1,1,1', 3],
+    ['#p=1&n=3&point=0,0,0,0.5&normal=1,2,3,4', 4],
+    ['#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4', 50],
+    ['#p=2&n=3&point=0,0,0,0.5&normal=1,2,3,4&colours=1', 50],
+    ['#P=24-cell&point=0,0,0,0.5&normal=1,2,3,4', 6],
+    ['#P=600-cell&point=0,0,0,0.5&normal=1,2,3,4', 60],
+    ['#P=x3x3o5o&point=0,0,0,0.5&normal=1,2,3,4', 100],
   ];
-  for (const [hash, least, share, lowest] of cases) {
+  for (const [hash, least] of cases) {
     const page = await openSection(viewer, hash);
     await frames(page);
-    const pairs = await measure(page);
-    const found = summary(pairs);
-    const worst = JSON.stringify(pairs[0]);
-    assert.ok(found.pairs >= least, `${hash}: ${found.pairs} pairs`);
-    assert.ok(found.share >= share, `${hash}: ${(100 * found.share).toFixed(0)}% at 1.5:1; worst ${worst}`);
-    assert.ok(found.lowest >= lowest, `${hash}: ${found.lowest.toFixed(2)}:1; ${worst}`);
+    for (const turn of ['default', 'turned']) {
+      if (turn === 'turned') {
+        await orbit(page, 0.9, 0.3);
+        await frames(page);
+      }
+      const pairs = await measure(page);
+      const found = summary(pairs);
+      const where = `${hash}, ${turn}`;
+      assert.ok(found.pairs >= least, `${where}: ${found.pairs} pairs`);
+      assert.ok(found.lowest >= 1.5, `${where}: ${found.lowest.toFixed(2)}:1; ${JSON.stringify(pairs[0])}`);
+    }
     await page.close();
   }
 });
