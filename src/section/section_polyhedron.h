@@ -31,6 +31,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -48,6 +49,44 @@ struct section_workspace {
     std::vector<int> points;
     std::vector<int> seen;                // per section vertex: the facet that last kept it
     std::vector<double> angles;
+};
+
+// The sections already made, by the crossing pattern of their cell: which
+// vertices lie above w = 0 and which on it. The pattern decides which points
+// a section has (cell vertices on w = 0 and crossings of the edges whose ends
+// it separates, each placed by one formula) and its faces over them, so a
+// later cell of a pattern already seen only places its points and orients
+// its faces, with the same result. The packings' cells are translates of a
+// few, whose vertices' w differ by one constant per cell: one cut gives them
+// few patterns, and most cells find theirs already made.
+struct section_pattern_cache {
+    struct pattern {
+        std::uint64_t above = 0, on = 0; // bit v: vertex v
+        bool operator==(const pattern&) const = default;
+        std::size_t hash() const {
+            return static_cast<std::size_t>((above * 0x9e3779b97f4a7c15u ^ on * 0xc2b2ae3d27d4eb4fu) >> 32);
+        }
+    };
+    struct entry {
+        std::uint32_t point_first, point_last; // its points in points
+        std::uint32_t index_first, index_last; // its faces' vertex indices in indices
+        std::uint32_t face_first, face_last;   // its faces' sizes in sizes
+        bool has_volume, oriented;             // oriented: its faces are oriented per cell
+    };
+    // Open addressing by pattern (the empty pattern, every vertex below, is
+    // never kept): slot k holds a pattern and its entry, or -1 for a pattern
+    // whose section is not made from the sides alone.
+    std::vector<pattern> patterns;
+    std::vector<int> slot_entry;
+    std::size_t used = 0;
+    std::vector<entry> entries;
+    // Per point, the two vertices of its edge, or one vertex twice.
+    std::vector<std::array<int, 2>> points;
+    std::vector<int> indices;
+    std::vector<int> sizes;
+    const void* topology = nullptr; // the topology that the entries are of
+
+    void clear();
 };
 
 } // namespace detail
@@ -69,6 +108,16 @@ struct section_polyhedron : polygon_list {
 // transformed vertices are verts.
 void cell_section(const vertex_list& verts, const cell_topology& topology,
                   section_polyhedron& section, const section_tolerance& tolerance = {});
+
+// The same, the sections of cells whose vertices all lie off w = 0 taken
+// from the cache of sections already made for their crossing pattern, which
+// is filled as it goes: the same points and faces as without it. A cache
+// serves one topology at a time (it empties itself for another) and up to 64
+// vertices a cell.
+using section_cache = detail::section_pattern_cache;
+void cell_section(const vertex_list& verts, const cell_topology& topology,
+                  section_polyhedron& section, section_cache& cache,
+                  const section_tolerance& tolerance = {});
 
 // The polyhedron's edges, each once as (smaller, larger) vertex index, in the
 // order in which the faces first reach them; edges is cleared first.
