@@ -28,7 +28,8 @@ try {
   console.log(`update: section in WebAssembly, GPU buffers, one frame drawn (median and 95th percentile of ${reps})`);
   console.log('case                         cells  shells  with lines       without lines    of it the section');
   const cases = [[1, 5, 'hypercubes'], [2, 5, '24-cells'], [4, 5, '16-cells'],
-    [1, 10, 'hypercubes'], [2, 10, '24-cells'], [4, 10, '16-cells']]
+    [1, 10, 'hypercubes'], [2, 10, '24-cells'], [4, 10, '16-cells'],
+    [1, 20, 'hypercubes'], [2, 20, '24-cells'], [4, 20, '16-cells']]
     .map(([packType, width, name]) => ({ object: { packType, width }, label: `${name}, width ${width}` }))
     .concat(['120-cell', '600-cell'].map((polytope) => ({ object: { polytope }, label: `${polytope} (one polytope)` })));
   for (const { object, label } of cases) {

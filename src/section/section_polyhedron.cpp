@@ -44,6 +44,8 @@ class section_builder {
     // w = 0, if it has one.
     const polygon* flat_polygon(const facet& f, int on_count) const;
     void orient_faces();
+    // Orients the faces if asked, and gives each its normal.
+    void finish(bool orient);
     // The pattern's slot in the cache, added empty when it is new.
     std::size_t cache_slot();
     // Makes the section from the vertices' sides; true when its faces are
@@ -273,9 +275,10 @@ void section_builder::orient_faces() {
     for (const vector3& v : s_.vertices)
         centre = centre + v;
     centre = centre * (1.0 / static_cast<double>(s_.vertices.size()));
+    s_.face_normals.resize(s_.face_count());
     for (std::size_t k = 0; k < s_.face_count(); k++) {
         const std::span<const int> face = s_.face(k);
-        const vector3 normal = newell_normal(s_.vertices, face);
+        vector3 normal = newell_normal(s_.vertices, face);
         vector3 middle;
         for (int v : face)
             middle = middle + s_.vertices[v];
@@ -284,8 +287,20 @@ void section_builder::orient_faces() {
             auto first = s_.face_indices.begin() + static_cast<std::ptrdiff_t>(s_.face_starts[k]);
             auto last = s_.face_indices.begin() + static_cast<std::ptrdiff_t>(s_.face_starts[k + 1]);
             std::reverse(first, last);
+            normal = newell_normal(s_.vertices, s_.face(k));
         }
+        s_.face_normals[k] = normal;
     }
+}
+
+void section_builder::finish(bool orient) {
+    if (orient) {
+        orient_faces();
+        return;
+    }
+    s_.face_normals.resize(s_.face_count());
+    for (std::size_t k = 0; k < s_.face_count(); k++)
+        s_.face_normals[k] = newell_normal(s_.vertices, s_.face(k));
 }
 
 std::size_t section_builder::cache_slot() {
@@ -382,8 +397,7 @@ void section_builder::build() {
     // The sides of the vertices decide the section's points and faces; only
     // the points' places and the faces' orientation are the cell's own.
     if (cache_ == nullptr || verts_.size() > 64) {
-        if (make())
-            orient_faces();
+        finish(make());
         return;
     }
     if (cache_->topology != &topology_) {
@@ -395,22 +409,19 @@ void section_builder::build() {
         const int entry = cache_->slot_entry[slot];
         if (entry < 0) {
             // Made by angle: each cell as itself.
-            if (make())
-                orient_faces();
+            finish(make());
             return;
         }
         const section_cache::entry& e = cache_->entries[static_cast<std::size_t>(entry)];
         from_cache(e);
-        if (e.oriented)
-            orient_faces();
+        finish(e.oriented);
         return;
     }
     const bool oriented = make();
     cache_->patterns[slot] = pattern_;
     cache_->slot_entry[slot] = remember(oriented);
     cache_->used++;
-    if (oriented)
-        orient_faces();
+    finish(oriented);
 }
 
 bool section_builder::make() {

@@ -8,6 +8,7 @@
 //   vertices that lie on it, each point once;
 // - faces: one polygon per facet that the hyperplane cuts through, its
 //   vertices in order, counter-clockwise seen from outside the section;
+// - face_normals: each face's Newell normal, not normalised;
 // - has_volume: false when the hyperplane only touches the cell (at a vertex,
 //   an edge or a two-dimensional face) or misses it.
 // What meets w = 0 is decided by meets_hyperplane, the rule of the crossing
@@ -94,10 +95,13 @@ struct section_pattern_cache {
 // The vertices and faces, laid out as a polygon list.
 struct section_polyhedron : polygon_list {
     bool has_volume = false;
+    // Per face, its newell_normal (not normalised) as the face runs.
+    std::vector<vector3> face_normals;
 
     void clear() {
         polygon_list::clear();
         has_volume = false;
+        face_normals.clear();
     }
 
     using workspace = detail::section_workspace;

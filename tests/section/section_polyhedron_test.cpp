@@ -315,6 +315,16 @@ void expect_same_section(const section_polyhedron& cached, const section_polyhed
     }
     EXPECT_EQ(cached.face_indices, plain.face_indices);
     EXPECT_EQ(cached.face_starts, plain.face_starts);
+    // Each face's normal is its Newell normal as it runs.
+    for (const section_polyhedron* s : {&cached, &plain}) {
+        ASSERT_EQ(s->face_normals.size(), s->face_count());
+        for (std::size_t k = 0; k < s->face_count(); k++) {
+            const vector3 n = newell_normal(s->vertices, s->face(k));
+            EXPECT_EQ(s->face_normals[k].x, n.x);
+            EXPECT_EQ(s->face_normals[k].y, n.y);
+            EXPECT_EQ(s->face_normals[k].z, n.z);
+        }
+    }
 }
 
 TEST(section_polyhedron, cache_by_crossing_pattern_changes_nothing) {

@@ -11,6 +11,7 @@
 #include "section/cut_range.h"
 #include "section/cut_walker.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,34 @@ namespace {
 
 using namespace quorvel;
 
+// A growable array of floats whose new room is left as it is, not zeroed:
+// the update writes every item that it adds.
+class float_buffer {
+  public:
+    // Adds count items, to be written through the pointer.
+    float* extend(std::size_t count) {
+        if (size_ + count > capacity_) {
+            std::size_t capacity = std::max<std::size_t>(4096, 2 * capacity_);
+            while (capacity < size_ + count)
+                capacity *= 2;
+            std::unique_ptr<float[]> grown(new float[capacity]);
+            std::copy_n(data_.get(), size_, grown.get());
+            data_ = std::move(grown);
+            capacity_ = capacity;
+        }
+        float* at = data_.get() + size_;
+        size_ += count;
+        return at;
+    }
+    void clear() { size_ = 0; }
+    const float* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+
+  private:
+    std::unique_ptr<float[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 struct viewer_state {
     // What is cut, and the walk over its cells; none before the first choice.
     std::optional<object> what;
@@ -36,9 +65,9 @@ struct viewer_state {
     //
     // The section: one shell per cell cut with volume, as a triangle soup
     // with flat normals and the shell's colour at every vertex.
-    std::vector<float> positions;
-    std::vector<float> normals;
-    std::vector<float> colours;
+    float_buffer positions;
+    float_buffer normals;
+    float_buffer colours;
     // First vertex of each shell in positions, and one past the last.
     std::vector<std::uint32_t> shell_starts;
     // Per shell, the palette entry that colours it with palette_colours.
@@ -83,12 +112,9 @@ void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool
     std::size_t corners = 0;
     for (std::size_t k = 0; k < section.face_count(); k++)
         corners += 3 * fan_triangle_count(section.face(k));
-    const std::size_t first = state.positions.size();
-    for (std::vector<float>* buffer : {&state.positions, &state.normals, &state.colours})
-        buffer->resize(first + 3 * corners);
-    float* position = state.positions.data() + first;
-    float* normal = state.normals.data() + first;
-    float* rgb = state.colours.data() + first;
+    float* position = state.positions.extend(3 * corners);
+    float* normal = state.normals.extend(3 * corners);
+    float* rgb = state.colours.extend(3 * corners);
     const float shade[3] = {static_cast<float>(colour.r), static_cast<float>(colour.g),
                             static_cast<float>(colour.b)};
     if (edges) {
@@ -101,7 +127,7 @@ void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool
     }
     for (std::size_t k = 0; k < section.face_count(); k++) {
         std::span<const int> face = section.face(k);
-        vector3 n = newell_normal(v, face);
+        vector3 n = section.face_normals[k];
         const double len = length(n);
         if (len > 0)
             n = n * (1.0 / len);
@@ -207,7 +233,7 @@ void clear_output(bool lines_too) {
         state.lines.clear();
 }
 
-template <class T> std::pair<const void*, int> view_of(const std::vector<T>& v) {
+template <class T> std::pair<const void*, int> view_of(const T& v) {
     return {v.data(), static_cast<int>(v.size())};
 }
 
