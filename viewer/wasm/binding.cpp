@@ -70,7 +70,8 @@ struct viewer_state {
     float_buffer colours;
     // First vertex of each shell in positions, and one past the last.
     std::vector<std::uint32_t> shell_starts;
-    // Per shell, the palette entry that colours it with palette_colours.
+    // With palette_colours, per shell the palette entry that colours it
+    // (found only then: it costs a tenth of an update of 16-cells).
     std::vector<std::uint32_t> shell_palette;
     // The projected cells: two points per edge.
     std::vector<float> lines;
@@ -128,7 +129,7 @@ void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool
     for (std::size_t k = 0; k < section.face_count(); k++) {
         std::span<const int> face = section.face(k);
         vector3 n = section.face_normals[k];
-        const double len = length(n);
+        const double len = std::sqrt(dot(n, n)); // length(n), without a call per face
         if (len > 0)
             n = n * (1.0 / len);
         const float unit[3] = {static_cast<float>(n.x), static_cast<float>(n.y),
@@ -315,11 +316,13 @@ int qv_update(const double* params, int flags) {
         if (!walker.crossed() || !walker.polyhedron().has_volume)
             continue;
         const int texture = walker.info().texture;
-        const std::size_t entry = state.what->colour_index(walker.info().centre);
-        state.shell_palette.push_back(static_cast<std::uint32_t>(entry));
-        add_shell(walker.polyhedron(),
-                  flags & palette_colours ? cell_palette_colour(entry) : section_class_colour[texture - 1],
-                  (flags & with_edges) != 0);
+        const rgb_colour* colour = &section_class_colour[texture - 1];
+        if (flags & palette_colours) {
+            const std::size_t entry = state.what->colour_index(walker.info().centre);
+            state.shell_palette.push_back(static_cast<std::uint32_t>(entry));
+            colour = &cell_palette_colour(entry);
+        }
+        add_shell(walker.polyhedron(), *colour, (flags & with_edges) != 0);
         state.shell_starts.push_back(static_cast<std::uint32_t>(state.positions.size() / 3));
         shells++;
         if (flags & with_exact)
