@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Benchmark of the browser viewer in headless Chromium (software WebGL):
 // - one update, the section recomputed in WebAssembly, the GPU buffers
-//   refilled and a frame drawn and finished, at widths 5 and 10, and of the
+//   refilled and a frame drawn and finished, at widths 5, 10 and 20 (which
+//   the page does not offer: it shows how far it is from one frame), and of the
 //   largest polytopes;
 // - a drag of the offset slider over 60 steps at width 5, one step per
 //   animation frame, as a user's drag delivers them.
