@@ -113,11 +113,11 @@ struct section_polyhedron : polygon_list {
 void cell_section(const vertex_list& verts, const cell_topology& topology,
                   section_polyhedron& section, const section_tolerance& tolerance = {});
 
-// The same, the sections of cells whose vertices all lie off w = 0 taken
-// from the cache of sections already made for their crossing pattern, which
-// is filled as it goes: the same points and faces as without it. A cache
-// serves one topology at a time (it empties itself for another) and up to 64
-// vertices a cell.
+// The same, the section made from the cache's entry for the cell's crossing
+// pattern when it has one, and kept there when it has none: the same
+// points, faces and normals as without the cache, to the bit. A cache serves
+// one topology at a time (it empties itself for another) and cells of up to
+// 64 vertices (larger ones are made without it).
 using section_cache = detail::section_pattern_cache;
 void cell_section(const vertex_list& verts, const cell_topology& topology,
                   section_polyhedron& section, section_cache& cache,
