@@ -53,6 +53,19 @@ int main(int argc, char** argv) {
         const auto end = std::chrono::steady_clock::now();
         best = std::min(best, std::chrono::duration<double, std::micro>(end - begin).count());
     }
+    // The same with the sections kept by crossing pattern, as the walk keeps
+    // them: each round starts from an empty cache.
+    double cached = 1e300;
+    std::size_t patterns = 0;
+    for (int r = 0; r < rounds; r++) {
+        section_cache cache;
+        const auto begin = std::chrono::steady_clock::now();
+        for (const vertex_list& cell : crossed)
+            cell_section(cell, topology, section, cache);
+        const auto end = std::chrono::steady_clock::now();
+        cached = std::min(cached, std::chrono::duration<double, std::micro>(end - begin).count());
+        patterns = cache.entries.size();
+    }
     // A whole update as the viewer makes it without the projected cells: the
     // walk near the cut with each crossed cell's section.
     double update = 1e300;
@@ -74,6 +87,8 @@ int main(int argc, char** argv) {
                 "%.3f us per shell (fastest of %d rounds)\n",
                 pack_type, width, crossed.size(), shells, faces, best / std::max<std::size_t>(shells, 1),
                 rounds);
+    std::printf("kept by crossing pattern (%zu patterns): %.3f us per shell\n", patterns,
+                cached / std::max<std::size_t>(shells, 1));
     if (argc <= 4)
         return 0;
 

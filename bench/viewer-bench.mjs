@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Benchmark of the browser viewer in headless Chromium (software WebGL):
 // - one update, the section recomputed in WebAssembly, the GPU buffers
-//   refilled and a frame drawn and finished, at widths 5 and 10, and of the
+//   refilled and a frame drawn and finished, at widths 5, 10 and 20 (which
+//   the page does not offer: it shows how far it is from one frame), and of the
 //   largest polytopes;
 // - a drag of the offset slider over 60 steps at width 5, one step per
 //   animation frame, as a user's drag delivers them.
@@ -28,7 +29,8 @@ try {
   console.log(`update: section in WebAssembly, GPU buffers, one frame drawn (median and 95th percentile of ${reps})`);
   console.log('case                         cells  shells  with lines       without lines    of it the section');
   const cases = [[1, 5, 'hypercubes'], [2, 5, '24-cells'], [4, 5, '16-cells'],
-    [1, 10, 'hypercubes'], [2, 10, '24-cells'], [4, 10, '16-cells']]
+    [1, 10, 'hypercubes'], [2, 10, '24-cells'], [4, 10, '16-cells'],
+    [1, 20, 'hypercubes'], [2, 20, '24-cells'], [4, 20, '16-cells']]
     .map(([packType, width, name]) => ({ object: { packType, width }, label: `${name}, width ${width}` }))
     .concat(['120-cell', '600-cell'].map((polytope) => ({ object: { polytope }, label: `${polytope} (one polytope)` })));
   for (const { object, label } of cases) {

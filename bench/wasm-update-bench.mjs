@@ -2,7 +2,8 @@
 // The viewer's update without the projected cells (as while the offset
 // slider moves: the walk near the cut, the sections and the triangle
 // buffers), in the WebAssembly module under node, without a browser: median
-// and fastest of 40 updates at offsets spread over the packing's middle.
+// and fastest of 40 updates at offsets spread over the packing's middle,
+// after 10 untimed ones.
 //
 //   tools/viewer --build build/viewer-site     (builds build/wasm)
 //   node bench/wasm-update-bench.mjs [build/wasm/viewer/wasm]
@@ -17,6 +18,9 @@ const core = new SectionCore(module);
 const names = { 1: 'hypercubes', 2: '24-cells', 4: '16-cells' };
 for (const [packType, width] of [[1, 10], [2, 10], [4, 10], [1, 20], [2, 20], [4, 20]]) {
   core.setPacking(packType, width);
+  // Untimed first, so that the engine has compiled the module's hot code
+  // with its optimising tier, as it has after a user's first moves.
+  for (let k = 0; k < 10; k++) core.update([0, 0, 0, 0.5], [1, 2, 3, 4], { lines: false });
   const times = [];
   let shells = 0;
   for (let k = 0; k < 40; k++) {

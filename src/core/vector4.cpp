@@ -114,20 +114,6 @@ xform4& post_multiply(xform4& A, const xform4& B) {
     return A;
 }
 
-vector4 apply(const xform4& M, const vector4& p) {
-    vector4 out;
-    for (int r = 0; r < 4; r++) {
-        double sum = 0.0;
-        sum += M.at(r, 0) * p.x;
-        sum += M.at(r, 1) * p.y;
-        sum += M.at(r, 2) * p.z;
-        sum += M.at(r, 3) * p.w;
-        sum += M.at(r, 4);
-        out[r] = sum;
-    }
-    return out;
-}
-
 double round_half_away(double x) {
     double s = x < 0 ? x - 0.5 : x + 0.5;
     return std::trunc(s);

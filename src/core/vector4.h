@@ -104,8 +104,21 @@ xform4 plane_rotation(vector4 a, vector4 b, double angle);
 // Replaces A by A·B (B acts first) and returns A; B may be A itself.
 xform4& post_multiply(xform4& A, const xform4& B);
 
-// M·(p, 1), each running sum stored as a double.
-vector4 apply(const xform4& M, const vector4& p);
+// M·(p, 1), each running sum stored as a double. Inline: every walk applies
+// it to every vertex of every cell.
+inline vector4 apply(const xform4& M, const vector4& p) {
+    vector4 out;
+    for (int r = 0; r < 4; r++) {
+        double sum = 0.0;
+        sum += M.at(r, 0) * p.x;
+        sum += M.at(r, 1) * p.y;
+        sum += M.at(r, 2) * p.z;
+        sum += M.at(r, 3) * p.w;
+        sum += M.at(r, 4);
+        out[r] = sum;
+    }
+    return out;
+}
 
 // Rounds halves away from zero: 2.5 gives 3, -2.5 gives -3.
 double round_half_away(double x);

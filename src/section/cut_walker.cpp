@@ -94,7 +94,7 @@ std::size_t cut_walker::planes_without_normal() {
 const section_polyhedron& cut_walker::polyhedron() {
     if (!have_polyhedron_) {
         if (crossed_)
-            cell_section(verts_, topology_, polyhedron_, frame_tolerance_);
+            cell_section(verts_, topology_, polyhedron_, sections_, frame_tolerance_);
         else
             polyhedron_.clear();
         have_polyhedron_ = true;

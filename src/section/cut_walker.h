@@ -98,6 +98,8 @@ class cut_walker {
     std::vector<vector3> points_;
     plane_list planes_;
     section_polyhedron polyhedron_;
+    // The sections by crossing pattern, for the one topology of the walk.
+    section_cache sections_;
 };
 
 } // namespace quorvel

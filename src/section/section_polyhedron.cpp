@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace quorvel {
 
@@ -23,9 +24,10 @@ bool holds(const std::vector<std::array<int, 2>>& list, const std::array<int, 2>
 class section_builder {
   public:
     section_builder(const vertex_list& verts, const cell_topology& topology,
-                    section_polyhedron& section, const section_tolerance& tolerance)
+                    section_polyhedron& section, const section_tolerance& tolerance,
+                    section_cache* cache)
         : verts_(verts), topology_(topology), s_(section), w_(section.work),
-          tolerance_(tolerance) {}
+          tolerance_(tolerance), cache_(cache) {}
 
     void build();
 
@@ -42,14 +44,29 @@ class section_builder {
     // w = 0, if it has one.
     const polygon* flat_polygon(const facet& f, int on_count) const;
     void orient_faces();
+    // Orients the faces if asked, and gives each its normal.
+    void finish(bool orient);
+    // The pattern's slot in the cache, added empty when it is new.
+    std::size_t cache_slot();
+    // Makes the section from the vertices' sides; true when its faces are
+    // still to be oriented.
+    bool make();
+    // Places the points and the faces of the pattern's entry.
+    void from_cache(const section_cache::entry& e);
+    // Keeps the section just made, before its faces are oriented; gives its
+    // entry, or -1 when it was not made from the sides alone.
+    int remember(bool oriented);
 
     const vertex_list& verts_;
     const cell_topology& topology_;
     section_polyhedron& s_;
     section_polyhedron::workspace& w_;
     const section_tolerance& tolerance_;
+    section_cache* cache_;
     bool plus_ = false, minus_ = false;
     int on_count_ = 0;
+    section_cache::pattern pattern_; // the vertices above w = 0 and those on it
+    bool by_angle_ = false;       // a facet's points were put in order by angle
 };
 
 void section_builder::classify() {
@@ -64,6 +81,10 @@ void section_builder::classify() {
         plus_ = plus_ || side > 0;
         minus_ = minus_ || side < 0;
         on_count_ += side == 0;
+        if (v < 64) {
+            pattern_.above |= static_cast<std::uint64_t>(side > 0) << v;
+            pattern_.on |= static_cast<std::uint64_t>(side == 0) << v;
+        }
     }
 }
 
@@ -148,8 +169,10 @@ void section_builder::crossing_facet(std::size_t facet_number) {
     // Vertices within the tolerance of w = 0 can make a polygon's points
     // disagree with its neighbours'; the facet's points, all on its convex
     // section, are then put in order around their centre instead.
-    if (odd || !chain_segments())
+    if (odd || !chain_segments()) {
         order_by_angle();
+        by_angle_ = true;
+    }
     add_face(w_.points);
 }
 
@@ -252,9 +275,10 @@ void section_builder::orient_faces() {
     for (const vector3& v : s_.vertices)
         centre = centre + v;
     centre = centre * (1.0 / static_cast<double>(s_.vertices.size()));
+    s_.face_normals.resize(s_.face_count());
     for (std::size_t k = 0; k < s_.face_count(); k++) {
         const std::span<const int> face = s_.face(k);
-        const vector3 normal = newell_normal(s_.vertices, face);
+        vector3 normal = newell_normal(s_.vertices, face);
         vector3 middle;
         for (int v : face)
             middle = middle + s_.vertices[v];
@@ -263,8 +287,106 @@ void section_builder::orient_faces() {
             auto first = s_.face_indices.begin() + static_cast<std::ptrdiff_t>(s_.face_starts[k]);
             auto last = s_.face_indices.begin() + static_cast<std::ptrdiff_t>(s_.face_starts[k + 1]);
             std::reverse(first, last);
+            normal = newell_normal(s_.vertices, s_.face(k));
         }
+        s_.face_normals[k] = normal;
     }
+}
+
+void section_builder::finish(bool orient) {
+    if (orient) {
+        orient_faces();
+        return;
+    }
+    s_.face_normals.resize(s_.face_count());
+    for (std::size_t k = 0; k < s_.face_count(); k++)
+        s_.face_normals[k] = newell_normal(s_.vertices, s_.face(k));
+}
+
+std::size_t section_builder::cache_slot() {
+    section_cache& c = *cache_;
+    if (c.used * 2 >= c.patterns.size()) {
+        // Grown to twice the size, or emptied when it holds many: a cut
+        // makes few patterns, and cuts made one after another make new ones.
+        std::vector<section_cache::pattern> old_patterns;
+        std::vector<int> old_entries;
+        if (c.entries.size() < 4096) {
+            old_patterns.swap(c.patterns);
+            old_entries.swap(c.slot_entry);
+        } else {
+            const void* topology = c.topology;
+            c.clear();
+            c.topology = topology;
+        }
+        const std::size_t size = std::max<std::size_t>(64, 2 * old_patterns.size());
+        c.patterns.assign(size, section_cache::pattern{});
+        c.slot_entry.assign(size, -1);
+        c.used = 0;
+        for (std::size_t k = 0; k < old_patterns.size(); k++)
+            if (old_patterns[k] != section_cache::pattern{}) {
+                std::size_t at = old_patterns[k].hash() & (size - 1);
+                while (c.patterns[at] != section_cache::pattern{})
+                    at = (at + 1) & (size - 1);
+                c.patterns[at] = old_patterns[k];
+                c.slot_entry[at] = old_entries[k];
+                c.used++;
+            }
+    }
+    const std::size_t mask = c.patterns.size() - 1;
+    std::size_t at = pattern_.hash() & mask;
+    while (c.patterns[at] != pattern_ && c.patterns[at] != section_cache::pattern{})
+        at = (at + 1) & mask;
+    return at;
+}
+
+// The points are placed by the formulas of place_points.
+void section_builder::from_cache(const section_cache::entry& e) {
+    const section_cache& c = *cache_;
+    for (std::uint32_t k = e.point_first; k < e.point_last; k++) {
+        const vector4& p = verts_[static_cast<std::size_t>(c.points[k][0])];
+        if (c.points[k][0] == c.points[k][1]) {
+            s_.vertices.emplace_back(p.x, p.y, p.z);
+            continue;
+        }
+        const vector4& q = verts_[static_cast<std::size_t>(c.points[k][1])];
+        const double t = p.w / (p.w - q.w);
+        s_.vertices.emplace_back(p.x + t * (q.x - p.x), p.y + t * (q.y - p.y),
+                                 p.z + t * (q.z - p.z));
+    }
+    s_.face_indices.assign(c.indices.begin() + e.index_first, c.indices.begin() + e.index_last);
+    std::size_t start = 0;
+    for (std::uint32_t k = e.face_first; k < e.face_last; k++) {
+        start += static_cast<std::size_t>(c.sizes[k]);
+        s_.face_starts.push_back(start);
+    }
+    s_.has_volume = e.has_volume;
+}
+
+int section_builder::remember(bool oriented) {
+    section_cache& c = *cache_;
+    if (by_angle_)
+        return -1;
+    section_cache::entry e;
+    e.point_first = static_cast<std::uint32_t>(c.points.size());
+    for (std::size_t v = 0; v < verts_.size(); v++)
+        if (w_.vertex_point[v] >= 0)
+            c.points.push_back({static_cast<int>(v), static_cast<int>(v)});
+    std::size_t k = 0;
+    for (const edge_key& edge : topology_.edges)
+        if (w_.edge_point[k++] >= 0)
+            c.points.push_back(edge);
+    e.point_last = static_cast<std::uint32_t>(c.points.size());
+    e.index_first = static_cast<std::uint32_t>(c.indices.size());
+    c.indices.insert(c.indices.end(), s_.face_indices.begin(), s_.face_indices.end());
+    e.index_last = static_cast<std::uint32_t>(c.indices.size());
+    e.face_first = static_cast<std::uint32_t>(c.sizes.size());
+    for (std::size_t f = 0; f < s_.face_count(); f++)
+        c.sizes.push_back(static_cast<int>(s_.face(f).size()));
+    e.face_last = static_cast<std::uint32_t>(c.sizes.size());
+    e.has_volume = s_.has_volume;
+    e.oriented = oriented;
+    c.entries.push_back(e);
+    return static_cast<int>(c.entries.size() - 1);
 }
 
 void section_builder::build() {
@@ -272,6 +394,37 @@ void section_builder::build() {
     classify();
     if (on_count_ == 0 && !(plus_ && minus_))
         return;
+    // The sides of the vertices decide the section's points and faces; only
+    // the points' places and the faces' orientation are the cell's own.
+    if (cache_ == nullptr || verts_.size() > 64) {
+        finish(make());
+        return;
+    }
+    if (cache_->topology != &topology_) {
+        cache_->clear();
+        cache_->topology = &topology_;
+    }
+    const std::size_t slot = cache_slot();
+    if (cache_->patterns[slot] == pattern_) {
+        const int entry = cache_->slot_entry[slot];
+        if (entry < 0) {
+            // Made by angle: each cell as itself.
+            finish(make());
+            return;
+        }
+        const section_cache::entry& e = cache_->entries[static_cast<std::size_t>(entry)];
+        from_cache(e);
+        finish(e.oriented);
+        return;
+    }
+    const bool oriented = make();
+    cache_->patterns[slot] = pattern_;
+    cache_->slot_entry[slot] = remember(oriented);
+    cache_->used++;
+    finish(oriented);
+}
+
+bool section_builder::make() {
     s_.has_volume = plus_ && minus_;
     place_points();
 
@@ -295,8 +448,7 @@ void section_builder::build() {
                     add_cell_polygon(*poly);
             }
         }
-        orient_faces();
-        return;
+        return true;
     }
 
     // No vertex beyond w = 0 on one side: the section is the part of the cell
@@ -312,24 +464,45 @@ void section_builder::build() {
             s_.has_volume = true;
             for (const polygon& poly : facets[i])
                 add_cell_polygon(poly);
-            orient_faces();
-            return;
+            return true;
         }
     if (on_count_ < 3)
-        return;
+        return false;
     for (const facet& f : facets)
         if (const polygon* poly = flat_polygon(f, on_count_)) {
             add_cell_polygon(*poly);
-            return;
+            return false;
         }
+    return false;
 }
 
 } // namespace
 
 void cell_section(const vertex_list& verts, const cell_topology& topology,
                   section_polyhedron& section, const section_tolerance& tolerance) {
-    section_builder(verts, topology, section, tolerance).build();
+    section_builder(verts, topology, section, tolerance, nullptr).build();
 }
+
+void cell_section(const vertex_list& verts, const cell_topology& topology,
+                  section_polyhedron& section, section_cache& cache,
+                  const section_tolerance& tolerance) {
+    section_builder(verts, topology, section, tolerance, &cache).build();
+}
+
+namespace detail {
+
+void section_pattern_cache::clear() {
+    std::fill(patterns.begin(), patterns.end(), pattern{});
+    std::fill(slot_entry.begin(), slot_entry.end(), -1);
+    used = 0;
+    entries.clear();
+    points.clear();
+    indices.clear();
+    sizes.clear();
+    topology = nullptr;
+}
+
+} // namespace detail
 
 void section_edges(const section_polyhedron& section, std::vector<std::array<int, 2>>& edges) {
     edges.clear();

@@ -8,6 +8,7 @@
 //   vertices that lie on it, each point once;
 // - faces: one polygon per facet that the hyperplane cuts through, its
 //   vertices in order, counter-clockwise seen from outside the section;
+// - face_normals: each face's Newell normal, not normalised;
 // - has_volume: false when the hyperplane only touches the cell (at a vertex,
 //   an edge or a two-dimensional face) or misses it.
 // What meets w = 0 is decided by meets_hyperplane, the rule of the crossing
@@ -31,6 +32,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -50,15 +52,56 @@ struct section_workspace {
     std::vector<double> angles;
 };
 
+// The sections already made, by the crossing pattern of their cell: which
+// vertices lie above w = 0 and which on it. The pattern decides which points
+// a section has (cell vertices on w = 0 and crossings of the edges whose ends
+// it separates, each placed by one formula) and its faces over them, so a
+// later cell of a pattern already seen only places its points and orients
+// its faces, with the same result. The packings' cells are translates of a
+// few, whose vertices' w differ by one constant per cell: one cut gives them
+// few patterns, and most cells find theirs already made.
+struct section_pattern_cache {
+    struct pattern {
+        std::uint64_t above = 0, on = 0; // bit v: vertex v
+        bool operator==(const pattern&) const = default;
+        std::size_t hash() const {
+            return static_cast<std::size_t>((above * 0x9e3779b97f4a7c15u ^ on * 0xc2b2ae3d27d4eb4fu) >> 32);
+        }
+    };
+    struct entry {
+        std::uint32_t point_first, point_last; // its points in points
+        std::uint32_t index_first, index_last; // its faces' vertex indices in indices
+        std::uint32_t face_first, face_last;   // its faces' sizes in sizes
+        bool has_volume, oriented;             // oriented: its faces are oriented per cell
+    };
+    // Open addressing by pattern (the empty pattern, every vertex below, is
+    // never kept): slot k holds a pattern and its entry, or -1 for a pattern
+    // whose section is not made from the sides alone.
+    std::vector<pattern> patterns;
+    std::vector<int> slot_entry;
+    std::size_t used = 0;
+    std::vector<entry> entries;
+    // Per point, the two vertices of its edge, or one vertex twice.
+    std::vector<std::array<int, 2>> points;
+    std::vector<int> indices;
+    std::vector<int> sizes;
+    const void* topology = nullptr; // the topology that the entries are of
+
+    void clear();
+};
+
 } // namespace detail
 
 // The vertices and faces, laid out as a polygon list.
 struct section_polyhedron : polygon_list {
     bool has_volume = false;
+    // Per face, its newell_normal (not normalised) as the face runs.
+    std::vector<vector3> face_normals;
 
     void clear() {
         polygon_list::clear();
         has_volume = false;
+        face_normals.clear();
     }
 
     using workspace = detail::section_workspace;
@@ -69,6 +112,16 @@ struct section_polyhedron : polygon_list {
 // transformed vertices are verts.
 void cell_section(const vertex_list& verts, const cell_topology& topology,
                   section_polyhedron& section, const section_tolerance& tolerance = {});
+
+// The same, the section made from the cache's entry for the cell's crossing
+// pattern when it has one, and kept there when it has none: the same
+// points, faces and normals as without the cache, to the bit. A cache serves
+// one topology at a time (it empties itself for another) and cells of up to
+// 64 vertices (larger ones are made without it).
+using section_cache = detail::section_pattern_cache;
+void cell_section(const vertex_list& verts, const cell_topology& topology,
+                  section_polyhedron& section, section_cache& cache,
+                  const section_tolerance& tolerance = {});
 
 // The polyhedron's edges, each once as (smaller, larger) vertex index, in the
 // order in which the faces first reach them; edges is cleared first.

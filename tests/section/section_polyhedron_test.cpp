@@ -302,3 +302,96 @@ TEST(section_polyhedron, shells_are_the_scene_solids_on_random_cuts) {
     }
     EXPECT_GT(shells, 300);
 }
+
+// The section made through the cache is the section made without it, to the
+// bit: the same points, faces and orientation.
+void expect_same_section(const section_polyhedron& cached, const section_polyhedron& plain) {
+    ASSERT_EQ(cached.has_volume, plain.has_volume);
+    ASSERT_EQ(cached.vertices.size(), plain.vertices.size());
+    for (std::size_t k = 0; k < plain.vertices.size(); k++) {
+        EXPECT_EQ(cached.vertices[k].x, plain.vertices[k].x);
+        EXPECT_EQ(cached.vertices[k].y, plain.vertices[k].y);
+        EXPECT_EQ(cached.vertices[k].z, plain.vertices[k].z);
+    }
+    EXPECT_EQ(cached.face_indices, plain.face_indices);
+    EXPECT_EQ(cached.face_starts, plain.face_starts);
+    // Each face's normal is its Newell normal as it runs.
+    for (const section_polyhedron* s : {&cached, &plain}) {
+        ASSERT_EQ(s->face_normals.size(), s->face_count());
+        for (std::size_t k = 0; k < s->face_count(); k++) {
+            const vector3 n = newell_normal(s->vertices, s->face(k));
+            EXPECT_EQ(s->face_normals[k].x, n.x);
+            EXPECT_EQ(s->face_normals[k].y, n.y);
+            EXPECT_EQ(s->face_normals[k].z, n.z);
+        }
+    }
+}
+
+TEST(section_polyhedron, cache_by_crossing_pattern_changes_nothing) {
+    // Random cuts, and cuts through vertices, edges, faces and facets of the
+    // cells, one cache kept over all the cuts of a packing as the walk keeps
+    // it.
+    std::mt19937 random(1789);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::vector<std::pair<vector4, vector4>> cuts = {
+        {{0, 0, 0, 0.5}, {1, 2, 3, 4}}, {{0, 0, 0, 0}, {0, 0, 0, 1}},
+        {{0, 0, 0, 0}, {1, 1, 0, 0}},   {{0.5, 0, 0, 0}, {1, 1, 1, 1}},
+        {{0, 0, 0, 1}, {1, -1, 2, 0}}};
+    for (int k = 0; k < 40; k++)
+        cuts.push_back({{unit(random), unit(random), unit(random), unit(random)},
+                        {unit(random), unit(random), unit(random), unit(random)}});
+    for (packing_kind kind : {packing_kind::hypercubes, packing_kind::cells_24,
+                              packing_kind::pair, packing_kind::sixteen_cells}) {
+        SCOPED_TRACE(describe(kind).name);
+        cut_walker walker(make_packing_source(kind, 4));
+        section_cache cache;
+        section_polyhedron cached, plain;
+        std::size_t sections = 0;
+        for (const auto& [point, normal] : cuts) {
+            for (walker.start(make_slice_transform(point, normal, false), true); walker.next();) {
+                if (!walker.crossed())
+                    continue;
+                cell_section(walker.vertices(), walker.topology(), cached, cache,
+                             walker.frame_tolerance());
+                cell_section(walker.vertices(), walker.topology(), plain, walker.frame_tolerance());
+                expect_same_section(cached, plain);
+                expect_same_section(walker.polyhedron(), plain);
+                sections += !plain.vertices.empty();
+            }
+        }
+        // Most cells found their section already made (the pair has only
+        // two cells).
+        if (kind != packing_kind::pair) {
+            EXPECT_LT(cache.entries.size() * 5, sections);
+        }
+    }
+}
+
+TEST(section_polyhedron, cache_on_any_pattern_of_sides) {
+    // A hypercube's vertices moved and given w at random, above, below or
+    // within the tolerance of w = 0: patterns that no one cut of a convex cell gives,
+    // with polygons met in more than two points and facets put in order by
+    // angle, and more patterns than the cache keeps before it empties.
+    const cell_topology topology = topology_of(packing_kind::hypercubes);
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> side(-1, 1);
+    std::uniform_real_distribution<double> size(0.1, 1), unit(-1, 1);
+    section_cache cache;
+    section_polyhedron cached, plain;
+    vertex_list verts;
+    for (int trial = 0; trial < 20000; trial++) {
+        verts.clear();
+        hypercube_vertices(verts, {0, 0, 0, 0});
+        for (vector4& v : verts) {
+            v.x += 0.3 * unit(random);
+            v.y += 0.3 * unit(random);
+            v.z += 0.3 * unit(random);
+            v.w = side(random) * size(random) + (trial % 2) * 1e-14 * size(random);
+        }
+        cell_section(verts, topology, cached, cache);
+        cell_section(verts, topology, plain);
+        expect_same_section(cached, plain);
+    }
+    EXPECT_LE(cache.entries.size(), 4096u);
+    EXPECT_GT(cache.used, 0u);
+}

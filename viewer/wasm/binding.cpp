@@ -11,6 +11,7 @@
 #include "section/cut_range.h"
 #include "section/cut_walker.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,34 @@ namespace {
 
 using namespace quorvel;
 
+// A growable array of floats whose new room is left as it is, not zeroed:
+// the update writes every item that it adds.
+class float_buffer {
+  public:
+    // Adds count items, to be written through the pointer.
+    float* extend(std::size_t count) {
+        if (size_ + count > capacity_) {
+            std::size_t capacity = std::max<std::size_t>(4096, 2 * capacity_);
+            while (capacity < size_ + count)
+                capacity *= 2;
+            std::unique_ptr<float[]> grown(new float[capacity]);
+            std::copy_n(data_.get(), size_, grown.get());
+            data_ = std::move(grown);
+            capacity_ = capacity;
+        }
+        float* at = data_.get() + size_;
+        size_ += count;
+        return at;
+    }
+    void clear() { size_ = 0; }
+    const float* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+
+  private:
+    std::unique_ptr<float[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 struct viewer_state {
     // What is cut, and the walk over its cells; none before the first choice.
     std::optional<object> what;
@@ -36,12 +65,13 @@ struct viewer_state {
     //
     // The section: one shell per cell cut with volume, as a triangle soup
     // with flat normals and the shell's colour at every vertex.
-    std::vector<float> positions;
-    std::vector<float> normals;
-    std::vector<float> colours;
+    float_buffer positions;
+    float_buffer normals;
+    float_buffer colours;
     // First vertex of each shell in positions, and one past the last.
     std::vector<std::uint32_t> shell_starts;
-    // Per shell, the palette entry that colours it with palette_colours.
+    // With palette_colours, per shell the palette entry that colours it
+    // (found only then: it costs a tenth of an update of 16-cells).
     std::vector<std::uint32_t> shell_palette;
     // The projected cells: two points per edge.
     std::vector<float> lines;
@@ -83,12 +113,9 @@ void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool
     std::size_t corners = 0;
     for (std::size_t k = 0; k < section.face_count(); k++)
         corners += 3 * fan_triangle_count(section.face(k));
-    const std::size_t first = state.positions.size();
-    for (std::vector<float>* buffer : {&state.positions, &state.normals, &state.colours})
-        buffer->resize(first + 3 * corners);
-    float* position = state.positions.data() + first;
-    float* normal = state.normals.data() + first;
-    float* rgb = state.colours.data() + first;
+    float* position = state.positions.extend(3 * corners);
+    float* normal = state.normals.extend(3 * corners);
+    float* rgb = state.colours.extend(3 * corners);
     const float shade[3] = {static_cast<float>(colour.r), static_cast<float>(colour.g),
                             static_cast<float>(colour.b)};
     if (edges) {
@@ -101,8 +128,8 @@ void add_shell(const section_polyhedron& section, const rgb_colour& colour, bool
     }
     for (std::size_t k = 0; k < section.face_count(); k++) {
         std::span<const int> face = section.face(k);
-        vector3 n = newell_normal(v, face);
-        const double len = length(n);
+        vector3 n = section.face_normals[k];
+        const double len = std::sqrt(dot(n, n)); // length(n), without a call per face
         if (len > 0)
             n = n * (1.0 / len);
         const float unit[3] = {static_cast<float>(n.x), static_cast<float>(n.y),
@@ -207,7 +234,7 @@ void clear_output(bool lines_too) {
         state.lines.clear();
 }
 
-template <class T> std::pair<const void*, int> view_of(const std::vector<T>& v) {
+template <class T> std::pair<const void*, int> view_of(const T& v) {
     return {v.data(), static_cast<int>(v.size())};
 }
 
@@ -289,11 +316,13 @@ int qv_update(const double* params, int flags) {
         if (!walker.crossed() || !walker.polyhedron().has_volume)
             continue;
         const int texture = walker.info().texture;
-        const std::size_t entry = state.what->colour_index(walker.info().centre);
-        state.shell_palette.push_back(static_cast<std::uint32_t>(entry));
-        add_shell(walker.polyhedron(),
-                  flags & palette_colours ? cell_palette_colour(entry) : section_class_colour[texture - 1],
-                  (flags & with_edges) != 0);
+        const rgb_colour* colour = &section_class_colour[texture - 1];
+        if (flags & palette_colours) {
+            const std::size_t entry = state.what->colour_index(walker.info().centre);
+            state.shell_palette.push_back(static_cast<std::uint32_t>(entry));
+            colour = &cell_palette_colour(entry);
+        }
+        add_shell(walker.polyhedron(), *colour, (flags & with_edges) != 0);
         state.shell_starts.push_back(static_cast<std::uint32_t>(state.positions.size() / 3));
         shells++;
         if (flags & with_exact)
