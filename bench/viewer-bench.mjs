@@ -3,7 +3,8 @@
 // - one update, the section recomputed in WebAssembly, the GPU buffers
 //   refilled and a frame drawn and finished, at widths 5, 10 and 20 (which
 //   the page does not offer: it shows how far it is from one frame), and of the
-//   largest polytopes;
+//   largest polytopes; then the faces' tones that follow once the cut stays
+//   still, with a frame;
 // - a drag of the offset slider over 60 steps at width 5, one step per
 //   animation frame, as a user's drag delivers them.
 //
@@ -27,7 +28,8 @@ const viewer = await openViewer({ dist, width: 1280, height: 800 });
 try {
   const { page } = await loadPage(viewer.context, viewer.url, '#p=1&n=5&point=0,0,0,0.5&normal=1,2,3,4');
   console.log(`update: section in WebAssembly, GPU buffers, one frame drawn (median and 95th percentile of ${reps})`);
-  console.log('case                         cells  shells  with lines       without lines    of it the section');
+  console.log('case                         cells  shells  with lines       without lines    of it the section  ' +
+    'then the tones');
   const cases = [[1, 5, 'hypercubes'], [2, 5, '24-cells'], [4, 5, '16-cells'],
     [1, 10, 'hypercubes'], [2, 10, '24-cells'], [4, 10, '16-cells'],
     [1, 20, 'hypercubes'], [2, 20, '24-cells'], [4, 20, '16-cells']]
@@ -36,7 +38,7 @@ try {
   for (const { object, label } of cases) {
     const result = await page.evaluate(async ({ object, reps }) => {
       await window.quorvelViewer.prepare(object);
-      const times = { lines: [], plain: [], section: [] };
+      const times = { lines: [], plain: [], section: [], tones: [] };
       let shells = 0;
       let cells = 0;
       // Each update in a frame of its own, as the page makes them.
@@ -49,7 +51,10 @@ try {
         const withLines = window.quorvelViewer.timeUpdate(params, true);
         await nextFrame();
         const plain = window.quorvelViewer.timeUpdate(params, false);
+        // The tones that follow once the cut stays still.
+        const tones = window.quorvelViewer.timeTones();
         if (k < 2) continue; // warm-up
+        times.tones.push(tones);
         times.lines.push(withLines.total);
         times.plain.push(plain.total);
         times.section.push(plain.section);
@@ -60,7 +65,8 @@ try {
     }, { object, reps });
     const f = (xs) => `${median(xs).toFixed(1)}/${percentile(xs, 0.95).toFixed(1)} ms`;
     console.log(`${label.padEnd(28)} ${String(result.cells).padStart(5)}  ${String(result.shells).padStart(6)}  ` +
-      `${f(result.times.lines).padEnd(16)} ${f(result.times.plain).padEnd(16)} ${f(result.times.section)}`);
+      `${f(result.times.lines).padEnd(16)} ${f(result.times.plain).padEnd(16)} ${f(result.times.section).padEnd(18)} ` +
+      f(result.times.tones));
   }
 
   // The drag: one slider step per animation frame, through the page's own

@@ -638,6 +638,15 @@ window.quorvelViewer = {
     const done = performance.now();
     return { total: done - started, section: computed - started, shells: result.shells, cells: result.cells };
   },
+  // The faces' tones of the section drawn, found as when the cut has stayed
+  // still, with the frame drawn and finished; gives its milliseconds.
+  timeTones() {
+    const started = performance.now();
+    view.settleTones();
+    view.renderNow();
+    view.renderer.getContext().finish();
+    return performance.now() - started;
+  },
   // One step of the slider to offset as the page makes it, with the frame
   // drawn and finished; gives its milliseconds and the lines' mode.
   timeStep(offset) {

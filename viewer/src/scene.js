@@ -8,7 +8,7 @@ import {
   Vector2, Vector3, WebGLRenderTarget, WebGLRenderer,
 } from 'three';
 import { OrbitControls } from 'three/addons/controls/OrbitControls.js';
-import { FaceTones } from './tones.js';
+import { FaceTones, room } from './tones.js';
 
 // The projected cells by their number of edges, as the render script's
 // -s auto takes them: shown up to SHOW_EDGES, thinned up to THIN_EDGES,
@@ -19,6 +19,9 @@ export const THIN_EDGES = 50000;
 export function linesMode(edgeCount) {
   return edgeCount <= SHOW_EDGES ? 'show' : edgeCount <= THIN_EDGES ? 'thin' : 'hide';
 }
+
+// How long the cut stays still before the faces' tones are found.
+const TONE_DELAY = 60;
 
 const THEMES = {
   light: { clear: 0xffffff, lines: 0x2a3550, edges: 0x101010, axes: ['#c0392b', '#2e8b3a', '#2c5fb8'] },
@@ -158,11 +161,20 @@ export class SectionScene {
   }
 
   // Takes the buffers of an update; lines only when the update refilled them.
-  // The faces' tones start at 1 and are chosen when the frame is drawn, for
-  // the camera of that frame.
+  // The section is drawn at once in the lights alone; the faces' tones follow
+  // once the cut has stayed still for TONE_DELAY ms (settleTones), so that
+  // the update, and every frame while the offset slides or plays, costs only
+  // the section. Once found, the tones are chosen again for the camera of
+  // each frame drawn.
   setSection(buffers, withLines) {
-    this.tones.build(buffers.positions, buffers.normals, buffers.colours, buffers.corners, buffers.shellStarts);
+    this.tones.clear(buffers.corners);
     this.tones.uploaded();
+    this.shellStarts = room(this.shellStarts, buffers.shellStarts.length, Int32Array);
+    this.shellStarts.set(buffers.shellStarts);
+    this.shellCount = buffers.shellStarts.length;
+    this.tonesDue = true;
+    clearTimeout(this.toneTimer);
+    this.toneTimer = setTimeout(() => this.settleTones(), TONE_DELAY);
     this.section.set(buffers.corners, [buffers.positions, buffers.normals, buffers.colours,
       this.tones.tones.subarray(0, buffers.corners)]);
     this.sectionMesh.geometry = this.section.geometry;
@@ -337,6 +349,19 @@ export class SectionScene {
     this.camera.far = distance + depth;
     this.camera.updateProjectionMatrix();
     this.controls.update();
+    this.requestRender();
+  }
+
+  // Finds the faces of the section drawn, and their tones for this camera,
+  // if that is still to do, and draws them.
+  settleTones() {
+    clearTimeout(this.toneTimer);
+    if (!this.tonesDue) return;
+    this.tonesDue = false;
+    const attribute = (name) => this.section.geometry.getAttribute(name).array;
+    this.tones.build(attribute('position'), attribute('normal'), attribute('color'), this.section.count,
+      this.shellStarts.subarray(0, this.shellCount));
+    this.updateTones();
     this.requestRender();
   }
 

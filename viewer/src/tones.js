@@ -49,7 +49,7 @@ function slotOf(x, y, z, size) {
 }
 
 // A typed array of at least n items, the given one when it is large enough.
-function room(array, n, Type) {
+export function room(array, n, Type) {
   if (array && array.length >= n) return array;
   let size = Math.max(1024, array ? array.length : 0);
   while (size < n) size *= 2;
@@ -106,10 +106,7 @@ export class FaceTones {
   // fi+1) of its polygon f0 ... fm-1. shellStarts holds each shell's first
   // corner and one past the last.
   build(positions, normals, colours, corners, shellStarts) {
-    this.cornerCount = corners;
-    this.tones = room(this.tones, corners, Float32Array);
-    this.tones.fill(1, 0, corners);
-    this.changed = [0, corners];
+    this.clear(corners);
     const maxFaces = Math.floor(corners / 3);
     this.faceFirst = room(this.faceFirst, maxFaces + 1, Int32Array);
     this.faceNormal = room(this.faceNormal, 3 * maxFaces, Float32Array);
@@ -585,6 +582,16 @@ export class FaceTones {
     if (Math.abs(u - natural) < 1e-12) return 1;
     // Up only as far as no channel clamps: the luminance scales with it.
     return u < natural ? factorFor(lit, i, u - 0.05) : (u - 0.05) / (natural - 0.05);
+  }
+
+  // Every one of corners at tone 1, and no faces to choose for, until
+  // build() finds them.
+  clear(corners) {
+    this.cornerCount = corners;
+    this.faceCount = 0;
+    this.tones = room(this.tones, corners, Float32Array);
+    this.tones.fill(1, 0, corners);
+    this.changed = [0, corners];
   }
 
   // Marks the tones as uploaded.

@@ -30,6 +30,8 @@ export const SECTIONS = [
 export async function measure(page, { minPixels = 40, minBorder = 6 } = {}) {
   return page.evaluate(({ minPixels, minBorder }) => {
     const view = window.quorvelViewer.view;
+    // The tones that follow once the cut stays still, at once.
+    view.settleTones?.();
     const geometry = view.section.geometry;
     const count = view.section.count;
     const positions = geometry.getAttribute('position').array;

@@ -255,6 +255,9 @@ test('the lights and tones part every pair of faces that meet along an edge', { 
   for (const [hash, least] of cases) {
     const page = await openSection(viewer, hash);
     await frames(page);
+    // The section shows at once in the lights alone; its tones follow by
+    // themselves once the cut stays still.
+    await page.waitForFunction(() => !window.quorvelViewer.view.tonesDue, null, { timeout: 5000 });
     for (const turn of ['default', 'turned']) {
       if (turn === 'turned') {
         await orbit(page, 0.9, 0.3);
