@@ -431,6 +431,7 @@ export class FaceTones {
       }
       if (repaired === 0) break;
     }
+    if (this.tooClose(faces) > 0) this.colourAgain(faces);
 
     let low = this.cornerCount;
     let high = 0;
@@ -572,6 +573,76 @@ export class FaceTones {
       this.band[h] = kept;
     }
     return false;
+  }
+
+  // How many visible faces lie too close to a neighbour.
+  tooClose(faces) {
+    let count = 0;
+    for (let f = 0; f < faces; f++)
+      if (this.visible[f] && this.root[f] === f && this.worstRatio(f, this.band[f], faces) < ENOUGH) count++;
+    return count;
+  }
+
+  // Where the choice above leaves faces too close to a neighbour (round
+  // faces with ten or twelve neighbours, from some directions), every band
+  // chosen again as a colouring of the faces by the rungs of one ladder of
+  // bands a margin apart (the same for all, so that a neighbour blocks one
+  // rung, not two), from the highest band in any face's reach down: the
+  // face with most rungs blocked by its neighbours chosen so far goes next
+  // and takes the free rung in its reach nearest its lit band (or, with none
+  // free, the best band). Kept only when fewer faces are left too close.
+  colourAgain(faces) {
+    const before = this.tooClose(faces);
+    this.saved = room(this.saved, 2 * faces, Float64Array);
+    this.saved.set(this.band.subarray(0, faces));
+    this.saved.set(this.rank.subarray(0, faces), faces);
+    let top = 0;
+    const waiting = [];
+    for (let f = 0; f < faces; f++) {
+      if (!this.visible[f] || this.root[f] !== f) continue;
+      top = Math.max(top, this.reach(f)[2]);
+      waiting.push(f);
+      this.rank[f] = faces; // not chosen yet
+    }
+    const rungs = [];
+    for (let u = top * 1.0001; u > 0.05 && rungs.length < 30; u /= MARGIN) rungs.push(u);
+    this.blocked = room(this.blocked, faces, Int32Array);
+    this.blocked.fill(0, 0, faces);
+    const count = (mask) => {
+      let n = 0;
+      for (let m = mask; m; m &= m - 1) n++;
+      return n;
+    };
+    for (let k = 0; waiting.length > 0; k++) {
+      let at = 0;
+      for (let w = 1; w < waiting.length; w++) {
+        const f = waiting[w];
+        const g = waiting[at];
+        const d = count(this.blocked[f]) - count(this.blocked[g]);
+        if (d > 0 || (d === 0 && this.neighbourStart[f + 1] - this.neighbourStart[f] >
+          this.neighbourStart[g + 1] - this.neighbourStart[g])) at = w;
+      }
+      const f = waiting[at];
+      waiting[at] = waiting[waiting.length - 1];
+      waiting.pop();
+      this.rank[f] = k;
+      const [natural, lowest, highest] = this.reach(f);
+      let chosen = -1;
+      rungs.forEach((u, r) => {
+        if (u < lowest || u > highest || (this.blocked[f] >> r) & 1) return;
+        if (chosen < 0 || Math.abs(Math.log(u / natural)) < Math.abs(Math.log(chosen / natural))) chosen = u;
+      });
+      const band = chosen > 0 ? chosen : this.best(f, k);
+      this.band[f] = band;
+      let mask = 0;
+      rungs.forEach((u, r) => {
+        if ((u > band ? u / band : band / u) < ENOUGH) mask |= 1 << r;
+      });
+      for (let j = this.neighbourStart[f]; j < this.neighbourStart[f + 1]; j++) this.blocked[this.neighbours[j]] |= mask;
+    }
+    const after = this.tooClose(faces);
+    this.rank.set(this.saved.subarray(faces, 2 * faces));
+    if (after >= before) this.band.set(this.saved.subarray(0, faces));
   }
 
   // The tone that gives face f band u.

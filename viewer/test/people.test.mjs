@@ -251,6 +251,9 @@ test('the lights and tones part every pair of faces that meet along an edge', { 
     ['#P=24-cell&point=0,0,0,0.5&normal=1,2,3,4', 6],
     ['#P=600-cell&point=0,0,0,0.5&normal=1,2,3,4', 60],
     ['#P=x3x3o5o&point=0,0,0,0.5&normal=1,2,3,4', 100],
+    // Round faces with ten or twelve neighbours: the faces are coloured again
+    // by a ladder of bands.
+    ['#P=x3o3x5o&point=0,0,0,0.5&normal=1,2,3,4', 150],
   ];
   for (const [hash, least] of cases) {
     const page = await openSection(viewer, hash);
